@@ -1,0 +1,238 @@
+#include "common/Gbk.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/Errors.h"
+
+namespace vz {
+namespace {
+
+// One conversion descriptor per direction and thread, opened on first use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) {
+      iconv_close(cd_);
+    }
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much as it can. Returns 0 when all input was converted, otherwise the errno of
+  // the stop (EILSEQ or EINVAL) with in/inLeft at the offending input.
+  int Run(const char*& in, size_t& inLeft, std::string& out) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw Error("GBK conversion is not available on this system");
+    }
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[4096];
+    while (inLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      size_t rc = iconv(cd_, const_cast<char**>(&in), &inLeft, &dst, &dstLeft);
+      int err = errno;
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (rc == static_cast<size_t>(-1) && err != E2BIG) {
+        return err;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& GbkToUtf8Converter() {
+  thread_local Converter c("UTF-8", "GBK");
+  return c;
+}
+
+Converter& Utf8ToGbkConverter() {
+  thread_local Converter c("GBK", "UTF-8");
+  return c;
+}
+
+// Decodes one UTF-8 character at the front of text; U+FFFD and length 1 when broken.
+char32_t DecodeUtf8(std::string_view text, size_t& length) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  length = 1;
+  if (text.empty()) {
+    return 0xFFFD;
+  }
+  unsigned char c = b(0);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || n > text.size()) {
+    return 0xFFFD;
+  }
+  char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+  for (size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) {
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b(i) & 0x3F);
+  }
+  length = n;
+  return cp;
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk) {
+  std::string out;
+  out.reserve(gbk.size() * 3 / 2);
+  const char* in = gbk.data();
+  size_t left = gbk.size();
+  while (left > 0) {
+    if (GbkToUtf8Converter().Run(in, left, out) == 0) {
+      break;
+    }
+    out += "\xEF\xBF\xBD";  // U+FFFD for the byte that is not GBK
+    ++in;
+    --left;
+  }
+  return out;
+}
+
+bool TryUtf8ToGbk(std::string_view utf8, std::string& out, char32_t* badChar, size_t* badOffset) {
+  out.clear();
+  const char* in = utf8.data();
+  size_t left = utf8.size();
+  if (Utf8ToGbkConverter().Run(in, left, out) == 0) {
+    return true;
+  }
+  size_t offset = static_cast<size_t>(in - utf8.data());
+  size_t length = 0;
+  char32_t c = DecodeUtf8(utf8.substr(offset), length);
+  if (badChar) {
+    *badChar = c;
+  }
+  if (badOffset) {
+    *badOffset = offset;
+  }
+  return false;
+}
+
+std::string Utf8ToGbk(std::string_view utf8) {
+  std::string out;
+  char32_t bad = 0;
+  if (!TryUtf8ToGbk(utf8, out, &bad)) {
+    throw Error("The character " + CodePointLabel(bad) + " has no GBK form");
+  }
+  return out;
+}
+
+std::string CodePointToUtf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+std::string CodePointLabel(char32_t c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+  return buffer;
+}
+
+std::string PathToGbk(const std::filesystem::path& path) {
+  // Native paths are UTF-8 here; a character GBK cannot hold shows as '?' in the message.
+  std::string utf8 = path.string();
+  std::string out;
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    std::string piece;
+    size_t badOffset = 0;
+    std::string_view rest = std::string_view(utf8).substr(pos);
+    if (TryUtf8ToGbk(rest, piece, nullptr, &badOffset)) {
+      out += piece;
+      break;
+    }
+    std::string good;
+    TryUtf8ToGbk(rest.substr(0, badOffset), good);
+    out += good;
+    out += '?';
+    size_t length = 0;
+    DecodeUtf8(rest.substr(badOffset), length);
+    pos += badOffset + length;
+  }
+  return out;
+}
+
+std::filesystem::path GbkToPath(std::string_view gbk) {
+  std::string utf8 = GbkToUtf8(gbk);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+size_t GbkFind(std::string_view hay, std::string_view needle, size_t from) {
+  size_t boundary = 0;  // a known character boundary at or before the candidate
+  while (boundary < from && boundary < hay.size()) {
+    boundary += GbkCharLength(hay, boundary);
+  }
+  size_t pos = boundary;
+  while (true) {
+    size_t candidate = hay.find(needle, pos);
+    if (candidate == std::string_view::npos) {
+      return candidate;
+    }
+    while (boundary < candidate) {
+      boundary += GbkCharLength(hay, boundary);
+    }
+    if (boundary == candidate) {
+      return candidate;
+    }
+    pos = boundary;  // the candidate began inside a character; go on from the next boundary
+  }
+}
+
+bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  size_t i = 0;
+  while (i < a.size()) {
+    size_t length = GbkCharLength(a, i);
+    if (length == 2) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+        return false;
+      }
+    } else {
+      unsigned char x = static_cast<unsigned char>(a[i]);
+      unsigned char y = static_cast<unsigned char>(b[i]);
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+      if (x != y) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace vz

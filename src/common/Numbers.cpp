@@ -1,0 +1,224 @@
+#include "common/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "common/Errors.h"
+
+namespace vz {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The value's 15 significant decimal digits and the power of ten of the first one.
+void Decimal15(double value, std::string& digits, int& exponent) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  std::string_view text(buffer);
+  digits.clear();
+  digits += text[0];
+  digits.append(text.substr(2, 14));
+  exponent = std::atoi(buffer + 17);
+}
+
+// The amount times 100, rounded half away from zero on its 15-digit form, as decimal digits.
+std::string Cents(double value) {
+  std::string digits;
+  int exponent = 0;
+  Decimal15(value, digits, exponent);
+  int shift = exponent - 12;
+  std::string cents;
+  if (shift >= 0) {
+    cents = digits + std::string(static_cast<size_t>(shift), '0');
+  } else {
+    int keep = 15 + shift;
+    if (keep < 0) {
+      return "0";
+    }
+    cents = digits.substr(0, static_cast<size_t>(keep));
+    if (keep < 15 && digits[static_cast<size_t>(keep)] >= '5') {
+      int i = static_cast<int>(cents.size()) - 1;
+      while (i >= 0 && cents[static_cast<size_t>(i)] == '9') {
+        cents[static_cast<size_t>(i)] = '0';
+        --i;
+      }
+      if (i < 0) {
+        cents.insert(cents.begin(), '1');
+      } else {
+        ++cents[static_cast<size_t>(i)];
+      }
+    }
+  }
+  size_t first = cents.find_first_not_of('0');
+  return first == std::string::npos ? "0" : cents.substr(first);
+}
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view text, double& value) {
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  size_t intStart = i;
+  while (i < n && IsDigit(text[i])) ++i;
+  std::string_view intDigits = text.substr(intStart, i - intStart);
+  std::string_view fracDigits;
+  bool point = false;
+  if (i < n && text[i] == '.') {
+    point = true;
+    size_t fracStart = ++i;
+    while (i < n && IsDigit(text[i])) ++i;
+    fracDigits = text.substr(fracStart, i - fracStart);
+  }
+  if (intDigits.empty() && !point) {
+    return false;
+  }
+  long exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      expNegative = text[i] == '-';
+      ++i;
+    }
+    while (i < n && IsDigit(text[i]) && exponent < 500) {
+      exponent = exponent * 10 + (text[i] - '0');
+      ++i;
+    }
+    if (expNegative) {
+      exponent = -exponent;
+    }
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i != n) {
+    return false;
+  }
+
+  std::string normal;
+  normal.reserve(intDigits.size() + fracDigits.size() + 16);
+  normal.append(intDigits.empty() ? std::string_view("0") : intDigits);
+  normal += '.';
+  normal.append(fracDigits.empty() ? std::string_view("0") : fracDigits);
+  normal += 'e';
+  normal += std::to_string(exponent);
+  double result = 0;
+  auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), result);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small underflows to zero; too large is no number.
+    size_t firstInt = intDigits.find_first_not_of('0');
+    long magnitude = exponent;
+    if (firstInt != std::string_view::npos) {
+      magnitude += static_cast<long>(intDigits.size() - firstInt);
+    } else {
+      size_t firstFrac = fracDigits.find_first_not_of('0');
+      magnitude -= firstFrac == std::string_view::npos ? 0 : static_cast<long>(firstFrac);
+    }
+    if (magnitude > 0) {
+      return false;
+    }
+    result = 0;
+  } else if (ec != std::errc() || end != normal.data() + normal.size() ||
+             !std::isfinite(result)) {
+    return false;
+  }
+  value = negative ? -result : result;
+  return true;
+}
+
+bool IsFloat(std::string_view text) {
+  double ignored = 0;
+  return TryStrToFloat(text, ignored);
+}
+
+double StrToFloat(std::string_view text) {
+  double value = 0;
+  if (!TryStrToFloat(text, value)) {
+    RaiseInvalidFloat(text);
+  }
+  return value;
+}
+
+std::string FloatToStr15(double value) {
+  if (std::isnan(value)) {
+    return "NAN";
+  }
+  if (std::isinf(value)) {
+    return value < 0 ? "-INF" : "INF";
+  }
+  if (value == 0) {
+    return "0";
+  }
+  std::string digits;
+  int exponent = 0;
+  Decimal15(value, digits, exponent);
+  size_t last = digits.find_last_not_of('0');
+  digits.resize(last + 1);
+  std::string out = value < 0 ? "-" : "";
+  if (exponent >= 15 || exponent < -4) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+  } else if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
+  } else {
+    size_t intCount = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intCount) {
+      out += digits;
+      out.append(intCount - digits.size(), '0');
+    } else {
+      out.append(digits, 0, intCount);
+      out += '.';
+      out.append(digits, intCount);
+    }
+  }
+  return out;
+}
+
+std::string FormatMoney(double value) {
+  if (!std::isfinite(value)) {
+    return FloatToStr15(value);
+  }
+  std::string cents = Cents(value);
+  if (cents.size() < 3) {
+    cents.insert(0, 3 - cents.size(), '0');
+  }
+  std::string integer = cents.substr(0, cents.size() - 2);
+  std::string grouped;
+  for (size_t i = 0; i < integer.size(); ++i) {
+    if (i > 0 && (integer.size() - i) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += integer[i];
+  }
+  bool negative = value < 0 && cents.find_first_not_of('0') != std::string::npos;
+  return (negative ? "-" : "") + grouped + "." + cents.substr(cents.size() - 2);
+}
+
+double RoundTo2(double value) {
+  if (!std::isfinite(value)) {
+    return value;
+  }
+  std::string cents = Cents(value);
+  double result = 0;
+  if (std::from_chars(cents.data(), cents.data() + cents.size(), result).ec != std::errc()) {
+    return value;  // beyond any amount; nothing to round
+  }
+  result /= 100;
+  return value < 0 ? -result : result;
+}
+
+}  // namespace vz

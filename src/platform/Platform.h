@@ -1,0 +1,23 @@
+#pragma once
+
+// Facilities of the operating system that the core needs, behind one small interface.
+
+#include <filesystem>
+#include <string>
+
+namespace vz::platform {
+
+// Full path of the running executable.
+std::filesystem::path ExecutablePath();
+
+// The temporary folder (TMPDIR, else /tmp).
+std::filesystem::path TempDirectory();
+
+// The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents, else the home folder).
+std::filesystem::path DocumentsDirectory();
+
+// Opens an address or a document with the desktop's default program, without waiting.
+// Returns false when no opener could be started.
+bool OpenWithDesktop(const std::string& addressOrPath);
+
+}  // namespace vz::platform
