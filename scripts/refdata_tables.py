@@ -326,12 +326,14 @@ def allocate(slots, total):
         slots[i].count += 1
 
 
-def place_names(rng, city_code, short):
+def place_names(rng, city_code, first=None):
     """Endless supply of distinct branch place names for one bank in one city."""
     areas = DISTRICTS.get(city_code, " ".join(GENERIC_AREAS)).split()
     roads = [r for r in ROADS if r not in areas]
     rng.shuffle(areas)
     rng.shuffle(roads)
+    if first:
+        yield first
     for a in areas:
         yield a + "支行"
     for r in roads:
@@ -383,7 +385,10 @@ def branches(seed, total):
             numbers = sorted(rng.sample(pool, s.count - 1))
             taken = set(numbers)
             free[s.bank] = [n for n in pool if n not in taken]
-            names = place_names(rng, code, short)
+            # The search dialog's own hint uses "工商+Tervane" as its example; these branches
+            # in the bank's own building make it find something.
+            first = "Tervane大厦支行" if s.bank in ("102", "399") and code in TIER1 else None
+            names = place_names(rng, code, first)
             # Local banks carry the city in their own name already.
             prefix = s.legal_name if s.kind == "local" else s.legal_name + short
             result.append((s.bank, code, head, head, "",
