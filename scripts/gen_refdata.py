@@ -26,7 +26,10 @@ def main():
     if args.branches < 0:
         parser.error("--branches must not be negative")
     os.makedirs(args.outdir, exist_ok=True)
-    files = refdata_tables.reference_files(SEED, args.branches)
+    try:
+        files = refdata_tables.reference_files(SEED, args.branches)
+    except ValueError as e:
+        parser.error(str(e))
     for name, lines in files.items():
         refdata_tables.write_gbk(os.path.join(args.outdir, name), lines)
     return 0

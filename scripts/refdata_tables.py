@@ -368,6 +368,8 @@ def branches(seed, total):
     provinces = dict(PROVINCES)
     slots = make_slots(rng, cities)
     allocate(slots, total)
+    if any(s.count > 9999 for s in slots):
+        raise ValueError("%d branches do not fit the 4-digit branch numbers" % total)
     by_city = {}
     for s in slots:
         by_city.setdefault(s.city, []).append(s)
@@ -376,15 +378,18 @@ def branches(seed, total):
         capital = code.endswith("01")
         # Two city banks of one city share the type code 313: they take their head office
         # numbers from 9999 down and their branch numbers from what is left.
-        free = {}
+        used = {}
         for s in by_city.get(code, []):
             if s.count == 0:
                 continue
-            pool = free.setdefault(s.bank, list(range(1, 10000)))
+            if s.bank in used:
+                pool, taken = used[s.bank]
+                pool = [n for n in pool if n not in taken]
+            else:
+                pool = list(range(1, 10000))
             head = branch_code(s.bank, code, pool.pop())
             numbers = sorted(rng.sample(pool, s.count - 1))
-            taken = set(numbers)
-            free[s.bank] = [n for n in pool if n not in taken]
+            used[s.bank] = (pool, set(numbers))
             # The search dialog's own hint uses "工商+Tervane" as its example; these branches
             # in the bank's own building make it find something.
             first = "Tervane大厦支行" if s.bank in ("102", "399") and code in TIER1 else None
