@@ -1,3 +1,4 @@
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -5,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "platform/Platform.h"
 
@@ -26,36 +28,71 @@ std::filesystem::path TempDirectory() {
 namespace {
 
 std::filesystem::path HomeDirectory() {
-  const char* home = std::getenv("HOME");
-  return (home && *home) ? std::filesystem::path(home) : std::filesystem::path("/");
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return home;
+  }
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
+    return user->pw_dir;
+  }
+  return "/";
 }
 
-// XDG_DOCUMENTS_DIR from the environment or from ~/.config/user-dirs.dirs.
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs line (XDG_DOCUMENTS_DIR="$HOME/Docs" or an
+// absolute path in quotes, blanks allowed around the name and "="); empty for any other line.
+std::string DocumentsSettingOfLine(std::string_view line) {
+  auto skipBlanks = [&] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      line.remove_prefix(1);
+    }
+  };
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  skipBlanks();
+  constexpr std::string_view name = "XDG_DOCUMENTS_DIR";
+  if (line.substr(0, name.size()) != name) {
+    return {};
+  }
+  line.remove_prefix(name.size());
+  skipBlanks();
+  if (line.empty() || line.front() != '=') {
+    return {};
+  }
+  line.remove_prefix(1);
+  skipBlanks();
+  size_t close = line.rfind('"');
+  if (line.empty() || line.front() != '"' || close == 0) {
+    return {};
+  }
+  std::string value(line.substr(1, close - 1));
+  if (value.rfind("$HOME", 0) == 0) {
+    std::string rest = value.substr(5);
+    return rest.empty() || rest == "/" ? HomeDirectory().string()
+                                       : (HomeDirectory() / rest.substr(rest[0] == '/')).string();
+  }
+  return value;
+}
+
+// XDG_DOCUMENTS_DIR from the environment, else from user-dirs.dirs. Only an absolute path counts:
+// nothing may depend on the working directory.
 std::string XdgDocumentsSetting() {
-  if (const char* dir = std::getenv("XDG_DOCUMENTS_DIR"); dir && *dir) {
+  if (const char* dir = std::getenv("XDG_DOCUMENTS_DIR"); dir && *dir == '/') {
     return dir;
   }
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path config = (configHome && *configHome)
+  std::filesystem::path config = (configHome && *configHome == '/')
                                      ? std::filesystem::path(configHome)
                                      : HomeDirectory() / ".config";
   std::ifstream in(config / "user-dirs.dirs");
   std::string line;
-  const std::string key = "XDG_DOCUMENTS_DIR=";
+  std::string setting;
   while (std::getline(in, line)) {
-    if (line.rfind(key, 0) != 0) {
-      continue;
+    // The file is shell syntax: a later assignment overrides an earlier one.
+    if (std::string value = DocumentsSettingOfLine(line); !value.empty() && value.front() == '/') {
+      setting = value;
     }
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      value = value.substr(1, value.size() - 2);
-    }
-    if (value.rfind("$HOME", 0) == 0) {
-      value = HomeDirectory().string() + value.substr(5);
-    }
-    return value;
   }
-  return {};
+  return setting;
 }
 
 }  // namespace
@@ -76,8 +113,8 @@ std::filesystem::path DocumentsDirectory() {
 bool OpenWithDesktop(const std::string& addressOrPath) {
   const char* argv[] = {"xdg-open", addressOrPath.c_str(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
-                   environ) != 0) {
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+      0) {
     return false;
   }
   // xdg-open returns once it has handed the address to the desktop; waiting reaps it.
