@@ -1,0 +1,31 @@
+#pragma once
+
+// The program's main routine, in steps a test can drive: Start creates the windows and loads the
+// context from a program directory; Run shows the main window and runs the event loop; the
+// destructor tears everything down (the context first).
+
+#include <filesystem>
+
+class QApplication;
+
+namespace vz {
+
+// Step 1: the application title and the program's font.
+void InitApplication(QApplication& app);
+
+class TStartup {
+ public:
+  TStartup() = default;
+  ~TStartup();
+  TStartup(const TStartup&) = delete;
+  TStartup& operator=(const TStartup&) = delete;
+
+  // Steps 2 to 5: main window (hidden), progress window, About box, Context loaded from appDir
+  // under the progress window. Returns 0, or 1 after an error box naming the file that failed;
+  // the main window is then never shown.
+  int Start(const std::filesystem::path& appDir);
+  // Step 6: shows the main window and runs the event loop until it closes; returns its status.
+  int Run();
+};
+
+}  // namespace vz
