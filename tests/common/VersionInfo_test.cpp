@@ -137,16 +137,17 @@ std::string BuildPe(const std::string& block, bool pe32Plus, uint32_t versionTyp
   return pe + rsrc;
 }
 
-// A minimal ELF file: header, section name table, a section with the block, section headers.
+// A minimal ELF file: header, section name table, filler, a section with the block, section
+// headers.
 std::string BuildElf(const std::string& block, bool is64, bool bigEndian,
-                     const std::string& sectionName = VersionSectionName) {
+                     const std::string& sectionName = VersionSectionName, size_t filler = 0) {
   auto put = [&](std::string& out, uint64_t v, size_t w) { Put(out, v, w, bigEndian); };
   const size_t word = is64 ? 8 : 4;
   const size_t headerSize = is64 ? 64 : 52;
   const size_t entrySize = is64 ? 64 : 40;
   const std::string names = std::string("\0.shstrtab\0", 11) + sectionName + '\0';
   const size_t namesOffset = headerSize;
-  const size_t blockOffset = (namesOffset + names.size() + 3) & ~size_t{3};
+  const size_t blockOffset = (namesOffset + names.size() + filler + 3) & ~size_t{3};
   const size_t tableOffset = (blockOffset + block.size() + 7) & ~size_t{7};
 
   std::string elf =
@@ -298,6 +299,10 @@ std::vector<FileCase> FileCases() {
       {"elf32", BuildElf(program, false, false), "1.0.1.6"},
       {"elf64_big_endian", BuildElf(program, true, true), "1.0.1.6"},
       {"elf_without_version_section", BuildElf(program, true, false, ".rodata"), ""},
+      // Larger than the reader's window, so its reads jump back and forth in the file.
+      {"elf_large", BuildElf(program, true, false, VersionSectionName, 200000), "1.0.1.6"},
+      {"elf_large_empty_version_section", BuildElf("", true, false, VersionSectionName, 200000),
+       ""},
       {"text_file", "FileVersion=1.0.1.6\r\n", ""},
       {"empty_file", "", ""},
   };
