@@ -12,8 +12,8 @@ set(VZ_PRODUCT_NAME "Tervane银行网上银行助手")
 
 add_executable(VersionInfoGen EXCLUDE_FROM_ALL
   "${CMAKE_CURRENT_LIST_DIR}/VersionInfoGen.cpp"
-  "${CMAKE_SOURCE_DIR}/src/common/VersionInfoBuilder.cpp")
-target_include_directories(VersionInfoGen PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  "${CMAKE_CURRENT_LIST_DIR}/../src/common/VersionInfoBuilder.cpp")
+target_include_directories(VersionInfoGen PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../src")
 set_target_properties(VersionInfoGen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 vz_warnings(VersionInfoGen)
 
