@@ -110,14 +110,41 @@ std::filesystem::path DocumentsDirectory() {
   return HomeDirectory();
 }
 
+namespace {
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) {
+      return true;
+    }
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool OpenWithDesktop(const std::string& addressOrPath) {
-  const char* argv[] = {"xdg-open", addressOrPath.c_str(), nullptr};
+  if (!OnPath("xdg-open")) {
+    return false;
+  }
+  // "setsid -f" starts the opener in a session of its own and returns at once, so a browser
+  // that xdg-open runs in the foreground never blocks us and is never our child.
+  const char* argv[] = {"setsid", "-f", "xdg-open", addressOrPath.c_str(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+  if (posix_spawnp(&pid, "setsid", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
       0) {
     return false;
   }
-  // xdg-open returns once it has handed the address to the desktop; waiting reaps it.
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
