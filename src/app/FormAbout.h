@@ -9,13 +9,15 @@ class QPushButton;
 
 namespace vz {
 
+class ScaledPicture;
+
 class TAboutBox : public QDialog {
   Q_OBJECT
 
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
 
-  QLabel* ProgramIcon;
+  ScaledPicture* ProgramIcon;
   QLabel* ProductName;
   QLabel* Version;
   QLabel* HomePage;  // link label; a click opens the address in the default browser

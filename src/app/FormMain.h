@@ -4,7 +4,10 @@
 // clock, the program's commands, and the hosting of the three work screens.
 
 #include <QMainWindow>
+#include <filesystem>
 #include <string_view>
+
+#include "common/UtilLib.h"
 
 class QAction;
 class QFrame;
@@ -15,20 +18,23 @@ class QToolButton;
 
 namespace vz {
 
+class ScaledPicture;
 class WorkFrame;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // appDir is the program directory, where the help file is found.
+  explicit TfrmMain(const std::filesystem::path& appDir = GetAppDir(), QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // Opens a work screen by name (FrameBatchPayName, FrameBatchTransferName,
-  // FrameDictConfigName): created with InitFrame at its first opening, RefreshFrame at every
-  // opening (transfer and payee screens), brought to the front over whatever is visible. Any
-  // other name does nothing. A failing InitFrame is reported; the screen is not shown and will
-  // be created afresh at the next opening.
+  // FrameDictConfigName): created with InitFrame at its first opening (the transfer screen then
+  // maximizes the window), RefreshFrame at every opening (transfer and payee screens), then
+  // brought to the front over whatever is visible. Any other name does nothing. An error of
+  // InitFrame propagates and the screen is discarded: nothing is shown, and the next opening
+  // creates it afresh.
   void ShowFrame(std::string_view name);
 
   // The work screens, empty until first opened; owned by the window.
@@ -38,32 +44,33 @@ class TfrmMain : public QMainWindow {
 
   // The client panel that hosts the start page and the work screens.
   QFrame* pnlMain;
-  QLabel* Image1;
+  ScaledPicture* Image1;
   QGroupBox* grpSettings;
   QGroupBox* grpBusiness;
   QGroupBox* grpHelp;
   QLabel* StatusText;   // left pane, empty
   QLabel* StatusClock;  // right pane, 150 px: date and time
 
-  // ActionList1
+  // ActionList1. Their triggers run the handlers under the guard.
   QAction* actSetPayeeAccount;
   QAction* actExit;
   QAction* actShowBatchPay;
   QAction* actShowBatchTransfer;
   QAction* actAbout;
-  QAction* actAutoUpdateApp;
+  QAction* actAutoUpdateApp;  // disabled until the online update is built in
   QAction* actHelp;
-  QAction* actAutoUpdateConfig;
+  QAction* actAutoUpdateConfig;  // disabled until the online update is built in
 
   // The window caption: application title + " v" + the executable's file version.
   static QString MainCaption();
-  // The clock pane's text for now, in the user's short date and long time format.
+  // The clock pane's text for now: the user's short date and long time.
   static QString ClockText();
 
   // True when the start page shows (no work screen visible).
   bool StartPageVisible() const;
 
- public slots:
+  // Command handlers; they raise errors, which the actions' guard reports. Work screens call
+  // actHelpExecute and actSetPayeeAccountExecute from their own commands.
   void actSetPayeeAccountExecute();
   void actExitExecute();
   void actShowBatchPayExecute();
@@ -73,7 +80,6 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -81,15 +87,16 @@ class TfrmMain : public QMainWindow {
   void CreateMenu();
   void CreateStartPage();
   void CreateStatusBar();
-  QToolButton* StartButton(QGroupBox* box, QAction* action, int x, int y);
+  QToolButton* StartButton(QGroupBox* box, const char* name, QAction* action, int x, int y);
   WorkFrame* OpenFrame(WorkFrame*& field, std::string_view name, bool& created);
   void UpdateStartPage();
   void PlaceFrames();
   void TickClock();
 
+  std::filesystem::path appDir_;
   QWidget* startPage_;
   QTimer* clock_;
-  bool centred_ = false;
+  bool shownBefore_ = false;
 };
 
 // The main window, created by the main routine.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 class QProgressBar;
 
@@ -37,7 +38,7 @@ extern TfrmProgress* frmProgress;
 void ShowProgress();
 void HideProgress();
 void SetProgress(const QString& text, int position);
-// Same, with the caption in GBK.
-void SetProgress(const std::string& gbkText, int position);
+// Same, with the caption in GBK (as the core reports its steps).
+void SetProgressGbk(const std::string& gbkText, int position);
 
 }  // namespace vz

@@ -11,8 +11,8 @@
 namespace vz {
 
 // Shows the text of a caught error (GBK for vz::Error and std::exception) in the error box.
-void ShowErrorText(const std::exception& error);
-void ShowUnknownError();
+void ShowErrorText(const std::exception& error) noexcept;
+void ShowUnknownError() noexcept;
 
 // Runs command(); returns true when it ended without an error, false when an error was shown.
 template <typename F>

@@ -1,0 +1,357 @@
+#include "app/FormMain.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "app/Artwork.h"
+#include "app/FormAbout.h"
+#include "app/Guard.h"
+#include "app/ProgramFont.h"
+#include "app/Prompts.h"
+#include "app/QtText.h"
+#include "app/Screens.h"
+#include "app/WindowPlacement.h"
+#include "app/WorkFrame.h"
+#include "common/ConstValues.h"
+#include "common/TextFile.h"
+#include "platform/Platform.h"
+
+namespace vz {
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// Flat buttons: dark blue frame, light face, highlighted under the mouse.
+constexpr const char* StartButtonStyle =
+    "QToolButton { border: 1px solid rgb(0,60,116); background-color: rgb(244,244,240);"
+    " color: rgb(0,0,0); padding-left: 4px; text-align: left; }"
+    "QToolButton:hover { background-color: rgb(214,228,243); }"
+    "QToolButton:pressed { background-color: rgb(188,208,232); }"
+    "QToolButton:disabled { color: rgb(140,140,140); border-color: rgb(140,160,180); }";
+
+QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+// The locale's long time format without a time zone (the clock shows local time only).
+QString LongTimeFormat(const QLocale& locale) {
+  static const QRegularExpression zone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])"));
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(zone);
+  return format.trimmed();
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const std::filesystem::path& appDir, QWidget* parent)
+    : QMainWindow(parent), appDir_(appDir) {
+  setObjectName(QStringLiteral("frmMain"));
+  setFont(ProgramFont());
+  setWindowIcon(ArtworkIcon(QStringLiteral("logo.svg")));
+  setWindowTitle(MainCaption());
+  CreateActions();
+  CreateMenu();
+  CreateStartPage();
+  CreateStatusBar();
+  ResizeOuter(this, QSize(791, 635));
+}
+
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) {
+    frmMain = nullptr;
+  }
+}
+
+QString TfrmMain::MainCaption() {
+  return GbkToQString(AppTitle()) + QStringLiteral(" v") +
+         QString::fromStdString(GetFileVersion(platform::ExecutablePath()));
+}
+
+QString TfrmMain::ClockText() {
+  const QLocale locale = QLocale::system();
+  const QDateTime now = QDateTime::currentDateTime();
+  return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         locale.toString(now.time(), LongTimeFormat(locale));
+}
+
+void TfrmMain::CreateActions() {
+  auto make = [this](const char* name, const QString& caption, const char* icon) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (icon) {
+      action->setIcon(ArtworkIcon(QString::fromLatin1(icon)));
+    }
+    return action;
+  };
+  actSetPayeeAccount = make("actSetPayeeAccount", Text("设置收款人账号"), "payee.svg");
+  actExit = make("actExit", Text("退出"), "exit.svg");
+  actShowBatchPay = make("actShowBatchPay", Text("代发工资文件"), "salary.svg");
+  actShowBatchTransfer = make("actShowBatchTransfer", Text("批量转账文件"), "transfer.svg");
+  actAbout = make("actAbout", Text("关于..."), "info.svg");
+  actAutoUpdateApp = make("actAutoUpdateApp", Text("更新主程序"), "update.svg");
+  actHelp = make("actHelp", QStringLiteral("actHelp"), nullptr);
+  actAutoUpdateConfig = make("actAutoUpdateConfig", Text("更新配置文件"), "update.svg");
+
+  actHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  actHelp->setShortcutContext(Qt::WindowShortcut);
+  addAction(actHelp);  // on no menu and no button: reached through F1
+
+  // Each command runs under the guard: an error ends it and shows in the error box.
+  auto wire = [this](QAction* action, void (TfrmMain::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guard([&] { (this->*handler)(); }); });
+  };
+  wire(actSetPayeeAccount, &TfrmMain::actSetPayeeAccountExecute);
+  wire(actExit, &TfrmMain::actExitExecute);
+  wire(actShowBatchPay, &TfrmMain::actShowBatchPayExecute);
+  wire(actShowBatchTransfer, &TfrmMain::actShowBatchTransferExecute);
+  wire(actAbout, &TfrmMain::actAboutExecute);
+  wire(actHelp, &TfrmMain::actHelpExecute);
+
+  // The online update is not built in yet: its commands stand where they belong, unavailable.
+  actAutoUpdateApp->setEnabled(false);
+  actAutoUpdateConfig->setEnabled(false);
+}
+
+void TfrmMain::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  QMenu* file = bar->addMenu(Text("文件(&F)"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  file->addAction(actExit);
+
+  QMenu* pay = bar->addMenu(Text("代发工资(&B)"));
+  pay->setObjectName(QStringLiteral("mnuBatchPay"));
+  pay->addAction(actShowBatchPay);
+
+  QMenu* transfer = bar->addMenu(Text("批量转账"));
+  transfer->setObjectName(QStringLiteral("mnuBatchTransfer"));
+  // The transfer command under a caption of its own in this menu.
+  QAction* makeFile = transfer->addAction(actShowBatchTransfer->icon(), Text("生成转账文件"));
+  makeFile->setObjectName(QStringLiteral("mnuMakeTransferFile"));
+  connect(makeFile, &QAction::triggered, actShowBatchTransfer, &QAction::trigger);
+  connect(actShowBatchTransfer, &QAction::enabledChanged, makeFile, &QAction::setEnabled);
+  transfer->addAction(actSetPayeeAccount);
+
+  QMenu* help = bar->addMenu(Text("帮助(&H)"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  help->addAction(actAbout);
+  help->addAction(actAutoUpdateApp);
+  help->addAction(actAutoUpdateConfig);
+}
+
+QToolButton* TfrmMain::StartButton(QGroupBox* box, const char* name, QAction* action, int x,
+                                   int y) {
+  auto* button = new QToolButton(box);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setIconSize(QSize(20, 20));
+  button->setStyleSheet(QString::fromLatin1(StartButtonStyle));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setGeometry(x, y, 121, 33);
+  return button;
+}
+
+void TfrmMain::CreateStartPage() {
+  pnlMain = new QFrame(this);
+  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+  pnlMain->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnlMain->setLineWidth(1);
+  pnlMain->setAutoFillBackground(true);
+  QPalette palette = pnlMain->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  pnlMain->setPalette(palette);
+  pnlMain->installEventFilter(this);
+  setCentralWidget(pnlMain);
+
+  startPage_ = new QWidget(pnlMain);
+  startPage_->setObjectName(QStringLiteral("StartPage"));
+  Image1 = new ScaledPicture(QStringLiteral("background.svg"), startPage_);
+  Image1->setObjectName(QStringLiteral("Image1"));
+
+  auto group = [this](const char* name, const char* caption, int x) {
+    auto* box = new QGroupBox(Text(caption), startPage_);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(x, 280, 217, 121);
+    return box;
+  };
+  grpSettings = group("grpSettings", "设置", 40);
+  StartButton(grpSettings, "btnSetPayeeAccount", actSetPayeeAccount, 48, 24);
+  StartButton(grpSettings, "btnExit", actExit, 48, 64);
+  grpBusiness = group("grpBusiness", "批量业务", 280);
+  StartButton(grpBusiness, "btnBatchPay", actShowBatchPay, 32, 24);
+  StartButton(grpBusiness, "btnBatchTransfer", actShowBatchTransfer, 32, 64);
+  grpHelp = group("grpHelp", "帮助", 520);
+  StartButton(grpHelp, "btnAbout", actAbout, 32, 24);
+  StartButton(grpHelp, "btnAutoUpdateConfig", actAutoUpdateConfig, 32, 64);
+  PlaceFrames();
+}
+
+void TfrmMain::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setFixedHeight(19);
+  bar->setSizeGripEnabled(false);
+  StatusText = new QLabel(bar);
+  StatusText->setObjectName(QStringLiteral("StatusText"));
+  bar->addWidget(StatusText, 1);
+  StatusClock = new QLabel(bar);
+  StatusClock->setObjectName(QStringLiteral("StatusClock"));
+  StatusClock->setFixedWidth(150);
+  bar->addPermanentWidget(StatusClock);
+
+  clock_ = new QTimer(this);
+  clock_->setInterval(250);  // often enough to turn with the second
+  connect(clock_, &QTimer::timeout, this, &TfrmMain::TickClock);
+  clock_->start();
+  TickClock();
+}
+
+void TfrmMain::TickClock() {
+  const QString text = ClockText();
+  if (StatusClock->text() != text) {
+    StatusClock->setText(text);
+  }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  setWindowTitle(MainCaption());
+  if (!shownBefore_) {
+    shownBefore_ = true;
+    ResizeOuter(this, QSize(791, 635));
+    CentreOnScreen(this);
+  }
+  QMainWindow::showEvent(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pnlMain && event->type() == QEvent::Resize) {
+    PlaceFrames();
+  } else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+             (watched == BatchPayFrame || watched == BatchTransferFrame ||
+              watched == DictConfigFrame)) {
+    UpdateStartPage();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::PlaceFrames() {
+  startPage_->setGeometry(pnlMain->rect());
+  Image1->setGeometry(pnlMain->contentsRect());
+  for (WorkFrame* frame : {BatchPayFrame, BatchTransferFrame, DictConfigFrame}) {
+    if (frame) {
+      frame->setGeometry(pnlMain->contentsRect());
+    }
+  }
+}
+
+void TfrmMain::UpdateStartPage() {
+  bool screenVisible = false;
+  for (WorkFrame* frame : {BatchPayFrame, BatchTransferFrame, DictConfigFrame}) {
+    screenVisible = screenVisible || (frame && !frame->isHidden());
+  }
+  startPage_->setVisible(!screenVisible);
+}
+
+bool TfrmMain::StartPageVisible() const {
+  return !startPage_->isHidden();
+}
+
+WorkFrame* TfrmMain::OpenFrame(WorkFrame*& field, std::string_view name, bool& created) {
+  created = false;
+  if (field) {
+    return field;
+  }
+  const FrameFactory factory = FrameFactoryFor(name);
+  if (!factory) {
+    return nullptr;
+  }
+  std::unique_ptr<WorkFrame> frame(factory(this));
+  if (!frame) {
+    return nullptr;
+  }
+  frame->hide();
+  // A screen whose set-up failed is dropped, so a later opening starts afresh instead of
+  // showing a half-built screen.
+  frame->InitFrame();
+  frame->installEventFilter(this);
+  field = frame.release();
+  created = true;
+  return field;
+}
+
+void TfrmMain::ShowFrame(std::string_view name) {
+  WorkFrame* frame = nullptr;
+  bool created = false;
+  if (name == FrameBatchPayName) {
+    frame = OpenFrame(BatchPayFrame, name, created);
+  } else if (name == FrameBatchTransferName) {
+    frame = OpenFrame(BatchTransferFrame, name, created);
+    if (frame && created) {
+      setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    if (frame) {
+      frame->RefreshFrame();
+    }
+  } else if (name == FrameDictConfigName) {
+    frame = OpenFrame(DictConfigFrame, name, created);
+    if (frame) {
+      frame->RefreshFrame();
+    }
+  }
+  if (!frame) {
+    return;
+  }
+  if (frame->parentWidget() != pnlMain) {
+    frame->setParent(pnlMain);
+  }
+  frame->setGeometry(pnlMain->contentsRect());
+  frame->show();
+  frame->raise();
+  frame->setFocus();
+  UpdateStartPage();
+}
+
+void TfrmMain::actSetPayeeAccountExecute() {
+  ShowFrame(FrameDictConfigName);
+}
+
+void TfrmMain::actExitExecute() {
+  close();
+}
+
+void TfrmMain::actShowBatchPayExecute() {
+  ShowFrame(FrameBatchPayName);
+}
+
+void TfrmMain::actShowBatchTransferExecute() {
+  ShowFrame(FrameBatchTransferName);
+}
+
+void TfrmMain::actAboutExecute() {
+  if (AboutBox) {
+    CentreOnScreen(AboutBox);
+    AboutBox->exec();
+  }
+}
+
+void TfrmMain::actHelpExecute() {
+  const std::vector<std::string> lines = ReadLines(appDir_ / HelpFileName);
+  CurrentPrompts().Information(GbkToQString(JoinLines(lines)));
+}
+
+}  // namespace vz

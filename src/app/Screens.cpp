@@ -1,0 +1,38 @@
+#include "app/Screens.h"
+
+#include <map>
+#include <string>
+
+#include "common/ConstValues.h"
+
+namespace vz {
+
+namespace {
+
+// Each work screen plugs its class in here, e.g.
+//   {FrameBatchPayName, [](TfrmMain* owner) -> WorkFrame* { return new TfrmBatchPay(owner); }},
+std::map<std::string, FrameFactory, std::less<>>& Factories() {
+  static std::map<std::string, FrameFactory, std::less<>> factories = {
+      {FrameBatchPayName, {}},
+      {FrameBatchTransferName, {}},
+      {FrameDictConfigName, {}},
+  };
+  return factories;
+}
+
+}  // namespace
+
+FrameFactory FrameFactoryFor(std::string_view name) {
+  auto& factories = Factories();
+  auto it = factories.find(name);
+  return it == factories.end() ? FrameFactory() : it->second;
+}
+
+FrameFactory SetFrameFactory(std::string_view name, FrameFactory factory) {
+  FrameFactory& slot = Factories()[std::string(name)];
+  FrameFactory previous = std::move(slot);
+  slot = std::move(factory);
+  return previous;
+}
+
+}  // namespace vz

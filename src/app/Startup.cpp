@@ -1,0 +1,105 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "app/Artwork.h"
+#include "app/FormAbout.h"
+#include "app/FormMain.h"
+#include "app/FormProgress.h"
+#include "app/Guard.h"
+#include "app/ProgramFont.h"
+#include "app/QtText.h"
+#include "common/ConstValues.h"
+#include "common/Gbk.h"
+#include "refdata/BaseContext.h"
+
+namespace vz {
+
+namespace {
+
+std::unique_ptr<TfrmMain> mainWindow;
+std::unique_ptr<TfrmProgress> progressWindow;
+std::unique_ptr<TAboutBox> aboutBox;
+std::unique_ptr<TContext> context;
+
+// The file each load step reads, by the position its caption announces.
+const char* FileOfStep(int position) {
+  switch (position) {
+    case 20:
+      return ProvinceFileName;
+    case 40:
+      return CityFileName;
+    case 60:
+      return BankTypeFileName;
+    case 70:
+      return BankCodeFileName;
+    case 80:
+      return RemarkFileName;
+    case 90:
+      return PayeeAccountFileName;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void InitApplication(QApplication& app) {
+  // Not the display name: that one would be appended to every window caption.
+  QApplication::setApplicationName(GbkToQString(AppTitle()));
+  QApplication::setFont(ProgramFont());
+  app.setWindowIcon(ArtworkIcon(QStringLiteral("logo.svg")));
+}
+
+TStartup::~TStartup() {
+  // The context goes first, then the windows (the main window takes its screens along).
+  Context = nullptr;
+  context.reset();
+  AboutBox = nullptr;
+  aboutBox.reset();
+  frmProgress = nullptr;
+  progressWindow.reset();
+  frmMain = nullptr;
+  mainWindow.reset();
+}
+
+int TStartup::Start(const std::filesystem::path& appDir) {
+  mainWindow = std::make_unique<TfrmMain>(appDir);
+  frmMain = mainWindow.get();
+  progressWindow = std::make_unique<TfrmProgress>();
+  frmProgress = progressWindow.get();
+  aboutBox = std::make_unique<TAboutBox>();
+  AboutBox = aboutBox.get();
+
+  int step = 0;
+  try {
+    context = std::make_unique<TContext>(
+        appDir,
+        [&step](const std::string& caption, int position) {
+          step = position;
+          SetProgressGbk(caption, position);
+        },
+        [] { ShowProgress(); }, [] { HideProgress(); });
+    Context = context.get();
+  } catch (const std::exception& error) {
+    // The error names the file when it could not be opened; a fault in a file's contents is
+    // reported with the file it was found in.
+    std::string text = error.what();
+    const char* file = FileOfStep(step);
+    if (file && GbkFind(text, file) == std::string::npos) {
+      text += "\r\n" + PathToGbk(appDir / file);
+    }
+    ShowErrorText(Error(text));
+    return 1;
+  }
+  return 0;
+}
+
+int TStartup::Run() {
+  frmMain->show();
+  return QApplication::exec();
+}
+
+}  // namespace vz
