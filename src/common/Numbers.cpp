@@ -162,7 +162,7 @@ std::string FloatToStr15(double value) {
   size_t last = digits.find_last_not_of('0');
   digits.resize(last + 1);
   std::string out = value < 0 ? "-" : "";
-  if (exponent >= 15 || exponent < -4) {
+  if (exponent >= 15 || exponent < -5) {
     out += digits[0];
     if (digits.size() > 1) {
       out += '.';

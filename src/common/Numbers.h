@@ -19,8 +19,9 @@ bool IsFloat(std::string_view text);
 double StrToFloat(std::string_view text);
 
 // General form with at most 15 significant digits: plain notation without trailing zeros while
-// the integer part has at most 15 digits and the value is at least 0.0001 in size, otherwise
-// exponent form ("1E-7", "1.23456789012346E17"). 1500 -> "1500", 12.5 -> "12.5".
+// the integer part has at most 15 digits and the value is at least 0.00001 in size, otherwise
+// exponent form ("1E-7", "1.23456789012346E17"). 1500 -> "1500", 12.5 -> "12.5". The text reads
+// back by the syntax above.
 std::string FloatToStr15(double value);
 
 // Screen form of an amount: thousands separators, exactly two decimals, a leading minus
