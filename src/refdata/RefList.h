@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class TTextStore {
   std::string_view Adopt(std::string&& bytes);
   // Copies text into the store and returns a view of the copy.
   std::string_view Copy(std::string_view text);
+  // A new buffer of size bytes, not initialised, kept until Clear.
+  char* Allocate(size_t size);
   void Clear();
 
  private:
@@ -59,17 +62,33 @@ class TTextStore {
   size_t chunkSize_ = 0;
 };
 
+// Reads the file into a buffer of store piece by piece, calling consume(text read so far,
+// file size, at end) after each piece while it returns true, so the text can be cut while it
+// is still in the cache. Raises "Cannot open file ..." when the file cannot be read.
+void ReadFileInPieces(const std::filesystem::path& path, TTextStore& store,
+                      const std::function<bool(std::string_view, size_t, bool)>& consume);
+
 // Records in blocks, so their addresses never change while more are added.
 template <class T>
 class TRecordStore {
  public:
+  TRecordStore() = default;
+  TRecordStore(const TRecordStore&) = delete;
+  TRecordStore& operator=(const TRecordStore&) = delete;
+  ~TRecordStore();
+
   // Makes room for n more records in one block.
   void Reserve(size_t n);
   T* Add(T&& record);
   void Clear();
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  struct TBlock {
+    T* Records;
+    size_t Used;
+    size_t Capacity;
+  };
+  std::vector<TBlock> blocks_;
   size_t used_ = 0;      // records in the last block
   size_t capacity_ = 0;  // size of the last block
 };
@@ -114,7 +133,8 @@ class TCodeList : public TRefList<T> {
   T* FindByCode(std::string_view code) const;
 
  protected:
-  void AddRecords(std::string_view text);
+  // Makes room for the records of a text of size bytes whose start is sample.
+  void ReserveFor(std::string_view sample, size_t size);
 
   TTextStore texts_;
   TRecordStore<T> records_;

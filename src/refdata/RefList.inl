@@ -3,42 +3,27 @@
 // Template parts of RefList.h.
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include "common/Errors.h"
 #include "common/TextFile.h"
+#include "refdata/RecordLines.h"
 
 namespace vz {
 
-namespace refdata_detail {
-
-// The text up to its first zero byte: nothing after a zero byte is read.
-inline std::string_view UpToZero(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
-}  // namespace refdata_detail
-
-template <size_t FieldCount, class F>
-void ForEachRecordLine(std::string_view text, F&& make) {
-  static_assert(FieldCount > 0);
-  ForEachLine(text, [&](std::string_view line) {
-    if (IsCommentLine(line)) {
-      return;
-    }
-    std::string_view pieces[FieldCount];
-    size_t count = SplitFields(line, pieces, FieldCount);
-    if (count < FieldCount) {
-      RaiseListIndex(static_cast<long long>(count));
-    }
-    make(static_cast<const std::string_view*>(pieces));
-  });
+template <class T>
+TRecordStore<T>::~TRecordStore() {
+  Clear();
 }
 
 template <class T>
 void TRecordStore<T>::Reserve(size_t n) {
   if (n > capacity_ - used_) {
-    blocks_.push_back(std::make_unique<T[]>(n));
+    // Raw storage: pages of a generous reservation are not touched until records fill them.
+    blocks_.push_back({std::allocator<T>().allocate(n), 0, n});
     used_ = 0;
     capacity_ = n;
   }
@@ -47,18 +32,23 @@ void TRecordStore<T>::Reserve(size_t n) {
 template <class T>
 T* TRecordStore<T>::Add(T&& record) {
   if (used_ == capacity_) {
-    // Growing blocks for records added one at a time; a load reserves its exact count.
+    // Growing blocks for records added one at a time; a load reserves its count at once.
     constexpr size_t kMinBlock = 64;
     constexpr size_t kMaxBlock = 65536;
     Reserve(std::clamp(capacity_ * 2, kMinBlock, kMaxBlock));
   }
-  T* slot = &blocks_.back()[used_++];
-  *slot = std::move(record);
+  TBlock& last = blocks_.back();
+  T* slot = std::construct_at(last.Records + used_, std::move(record));
+  last.Used = ++used_;
   return slot;
 }
 
 template <class T>
 void TRecordStore<T>::Clear() {
+  for (TBlock& block : blocks_) {
+    std::destroy_n(block.Records, block.Used);
+    std::allocator<T>().deallocate(block.Records, block.Capacity);
+  }
   blocks_.clear();
   used_ = 0;
   capacity_ = 0;
@@ -66,7 +56,18 @@ void TRecordStore<T>::Clear() {
 
 template <class T>
 void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
-  AddRecords(texts_.Adopt(ReadFileBytes(path)));
+  std::optional<TRecordLineScanner<T::FieldCount>> scanner;
+  const auto add = [this](const std::string_view* pieces) {
+    T* record = records_.Add(T::FromPieces(pieces));
+    this->entries_.push_back({record->Name, record});
+  };
+  ReadFileInPieces(path, texts_, [&](std::string_view text, size_t size, bool atEnd) {
+    if (!scanner) {
+      ReserveFor(text, size);
+      scanner.emplace(text.data());
+    }
+    return scanner->Feed(text.size(), atEnd, add);
+  });
 }
 
 template <class T>
@@ -87,21 +88,23 @@ void TCodeList<T>::AddLine(std::string_view line) {
 }
 
 template <class T>
-void TCodeList<T>::AddRecords(std::string_view text) {
-  text = refdata_detail::UpToZero(text);
-  // Count the good lines first, so records and entries are allocated once and exactly.
-  size_t good = 0;
+void TCodeList<T>::ReserveFor(std::string_view sample, size_t size) {
+  // Room for all lines at once, guessed from the line length at the start of the text, so
+  // records and entries are allocated once. The record storage is raw: pages beyond what the
+  // lines fill are never touched. A record line takes at least FieldCount bytes and a line end,
+  // which bounds the guess for odd files.
+  sample = sample.substr(0, 65536);
+  const size_t sampleLines = static_cast<size_t>(std::count(sample.begin(), sample.end(), '\n'));
+  size_t guess = sample.size() >= size
+                     ? sampleLines + 1
+                     : size / (sample.size() / (sampleLines + 1) + 1) * 11 / 10 + 64;
+  guess = std::min(guess, size / (T::FieldCount + 1) + 1);
   try {
-    ForEachRecordLine<T::FieldCount>(text, [&](const std::string_view*) { ++good; });
-  } catch (const Error&) {
-    // The second pass raises it again, after adding the lines before it.
+    records_.Reserve(guess);
+    this->entries_.reserve(this->entries_.size() + guess);
+  } catch (const std::bad_alloc&) {
+    // Grow as the lines come instead.
   }
-  records_.Reserve(good);
-  this->entries_.reserve(this->entries_.size() + good);
-  ForEachRecordLine<T::FieldCount>(text, [&](const std::string_view* pieces) {
-    T* record = records_.Add(T::FromPieces(pieces));
-    this->entries_.push_back({record->Name, record});
-  });
 }
 
 template <class T>

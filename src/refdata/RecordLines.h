@@ -1,0 +1,221 @@
+#pragma once
+
+// Cutting a reference data file into record lines and fields in one pass, 64 bytes at a time:
+// a branch list of 150,000 lines must load in a few milliseconds. The result is the same as
+// ForEachLine followed by StrToStrings(line, "|", pieces, true) on every line:
+// - a line ends at CR LF, LF or CR; a final line end makes no further line; nothing after a
+//   zero byte is read;
+// - "|" separates only where a character starts: a GBK lead byte (0x81-0xFE) takes the next
+//   byte of its line as its trail, even when that is 0x7C.
+// Whether a "|" is a trail byte follows from the run of lead-range bytes right before it: the
+// run pairs up from its start (a byte after a non-lead byte always starts a character), so an
+// odd run leaves its last lead waiting for the "|".
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VZ_RECORD_LINES_SSE2 1
+#endif
+
+#include "common/Errors.h"
+
+namespace vz::record_lines {
+
+// Bit i of each mask describes byte i of a 64-byte block.
+struct TBlockMasks {
+  uint64_t Separators;  // "|"
+  uint64_t Crs;         // CR
+  uint64_t Lfs;         // LF
+  uint64_t Leads;       // 0x81-0xFE
+  uint64_t Zeros;       // the text ends at its first zero byte
+};
+
+inline TBlockMasks ClassifyBlock(const char* p) {
+#ifdef VZ_RECORD_LINES_SSE2
+  const __m128i pipe = _mm_set1_epi8('|');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i below = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i above = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i zero = _mm_setzero_si128();
+  TBlockMasks m{0, 0, 0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = [](__m128i x) {
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(x)));
+    };
+    m.Separators |= bits(_mm_cmpeq_epi8(v, pipe)) << (16 * k);
+    m.Crs |= bits(_mm_cmpeq_epi8(v, cr)) << (16 * k);
+    m.Lfs |= bits(_mm_cmpeq_epi8(v, lf)) << (16 * k);
+    // As signed bytes the lead range 0x81..0xFE is -127..-2.
+    m.Leads |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))) << (16 * k);
+    m.Zeros |= bits(_mm_cmpeq_epi8(v, zero)) << (16 * k);
+  }
+  return m;
+#else
+  TBlockMasks m{0, 0, 0, 0, 0};
+  for (int i = 0; i < 64; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    const uint64_t bit = uint64_t{1} << i;
+    if (c == '|') {
+      m.Separators |= bit;
+    } else if (c == '\r') {
+      m.Crs |= bit;
+    } else if (c == '\n') {
+      m.Lfs |= bit;
+    } else if (c >= 0x81 && c <= 0xFE) {
+      m.Leads |= bit;
+    } else if (c == 0) {
+      m.Zeros |= bit;
+    }
+  }
+  return m;
+#endif
+}
+
+// The bytes of the block that are the second byte of a double-byte character. pending is 1
+// when the previous block ended on a lead byte still waiting for its trail; it is updated for
+// the next block. A run of lead-range bytes starting at s pairs (s, s+1), (s+2, s+3), ..., so
+// the trail bytes are those at an odd distance from the run's start, up to the byte after it.
+inline uint64_t TrailBytes(uint64_t leads, uint64_t& pending) {
+  constexpr uint64_t kEvenBits = 0x5555555555555555ULL;
+  leads &= ~pending;  // a byte taken as trail does not lead
+  const uint64_t afterLead = (leads << 1) | pending;
+  const uint64_t oddRunStarts = leads & ~kEvenBits & ~afterLead;
+  // Adding a run's start bit to the run clears it when it starts on an odd bit; runs starting
+  // on even bits stay set.
+  const uint64_t evenRuns = oddRunStarts + leads;
+  pending = evenRuns < leads ? 1 : 0;  // an odd-started run carried out of the block
+  return (kEvenBits ^ (evenRuns << 1)) & afterLead;
+}
+
+}  // namespace vz::record_lines
+
+namespace vz {
+
+// Cuts text that may arrive in parts (a file read piece by piece into one buffer) into record
+// lines and calls make(pieces) for each, pieces holding at least FieldCount views into the
+// text. A comment line is skipped; a line with fewer pieces raises RaiseListIndex with their
+// number, after the lines before it were made.
+template <size_t FieldCount>
+class TRecordLineScanner {
+ public:
+  static_assert(FieldCount > 0);
+
+  // base: the start of the text; it must not move while scanning.
+  explicit TRecordLineScanner(const char* base) : base_(base) {}
+
+  // Scans the text base[0, available) as far as whole 64-byte blocks go; with atEnd, all of it
+  // and the last line. Returns false once a zero byte has ended the text.
+  template <class F>
+  bool Feed(size_t available, bool atEnd, F& make) {
+    while (!ended_ && next_ + 64 <= available) {
+      Block(base_ + next_, 64, make);
+    }
+    if (atEnd && !ended_) {
+      if (next_ < available) {
+        char tail[64] = {};
+        std::memcpy(tail, base_ + next_, available - next_);
+        Block(tail, available - next_, make);
+      }
+      if (!ended_) {
+        Finish(available, make);
+      }
+    }
+    return !ended_;
+  }
+
+ private:
+  template <class F>
+  void Block(const char* p, size_t length, F& make) {
+    const size_t block = next_;
+    next_ += length;
+    const record_lines::TBlockMasks m = record_lines::ClassifyBlock(p);
+    uint64_t live = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+    size_t zeroAt = SIZE_MAX;
+    if ((m.Zeros & live) != 0) {
+      // The text ends here: only the bytes before the zero count.
+      const int zero = std::countr_zero(m.Zeros & live);
+      zeroAt = block + static_cast<size_t>(zero);
+      live = (uint64_t{1} << zero) - 1;
+    }
+    const uint64_t trails = record_lines::TrailBytes(m.Leads, pending_);
+    // The LF of a CR LF is no line end of its own: the CR ended the line.
+    const uint64_t lfsAfterCr = m.Lfs & ((m.Crs << 1) | crPending_);
+    crPending_ = m.Crs >> 63;
+    const uint64_t lineEnds = m.Crs | (m.Lfs & ~lfsAfterCr);
+    uint64_t events = ((m.Separators & ~trails) | lineEnds) & live;
+    // The state lives in locals inside the loop, so it stays in registers.
+    size_t count = count_;
+    size_t pieceStart = pieceStart_;
+    size_t lineStart = lineStart_;
+    if (lfsAfterCr & live & 1) {
+      lineStart = pieceStart = block + 1;  // the previous block ended on the CR
+    }
+    while (events != 0) {
+      const int bit = std::countr_zero(events);
+      events &= events - 1;
+      const size_t pos = block + static_cast<size_t>(bit);
+      if ((lineEnds >> bit) & 1) {
+        EndLine(lineStart, pieceStart, count, pos, make);
+        count = 0;
+        lineStart = pieceStart = pos + 1 + ((lfsAfterCr >> bit >> 1) & 1);
+      } else if (count < FieldCount) {
+        pieces_[count++] = std::string_view(base_ + pieceStart, pos - pieceStart);
+        pieceStart = pos + 1;
+      }
+    }
+    count_ = count;
+    pieceStart_ = pieceStart;
+    lineStart_ = lineStart;
+    if (zeroAt != SIZE_MAX) {
+      Finish(zeroAt, make);
+    }
+  }
+
+  template <class F>
+  void Finish(size_t end, F& make) {
+    ended_ = true;
+    if (lineStart_ < end) {  // a line end at the very end makes no further line
+      EndLine(lineStart_, pieceStart_, count_, end, make);
+      count_ = 0;
+    }
+  }
+
+  template <class F>
+  void EndLine(size_t lineStart, size_t pieceStart, size_t count, size_t end, F& make) {
+    if (end != lineStart && base_[lineStart] == '#') {
+      return;
+    }
+    if (count < FieldCount && pieceStart < end) {
+      pieces_[count++] = std::string_view(base_ + pieceStart, end - pieceStart);
+    }
+    if (count < FieldCount) [[unlikely]] {
+      RaiseListIndex(static_cast<long long>(count));
+    }
+    make(static_cast<const std::string_view*>(pieces_));
+  }
+
+  const char* const base_;
+  std::string_view pieces_[FieldCount];
+  size_t count_ = 0;
+  size_t next_ = 0;  // start of the next block
+  size_t lineStart_ = 0;
+  size_t pieceStart_ = 0;
+  uint64_t crPending_ = 0;  // the last block ended on a CR
+  uint64_t pending_ = 0;    // the last block ended on a lead byte
+  bool ended_ = false;
+};
+
+template <size_t FieldCount, class F>
+void ForEachRecordLine(std::string_view text, F&& make) {
+  TRecordLineScanner<FieldCount> scanner(text.data());
+  scanner.Feed(text.size(), true, make);
+}
+
+}  // namespace vz

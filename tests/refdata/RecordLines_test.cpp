@@ -1,0 +1,181 @@
+#include "refdata/RecordLines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/TextFile.h"
+#include "common/UtilLib.h"
+#include "refdata/RefList.h"
+
+namespace vz {
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+struct Parsed {
+  Records records;
+  std::string error;  // what() of the load error, empty when none
+  bool operator==(const Parsed&) const = default;
+};
+
+// The rules spelled out with the common routines: lines by ForEachLine, comments skipped,
+// pieces by StrToStrings with keepEmpty.
+template <size_t N>
+Parsed Reference(std::string_view text) {
+  Parsed out;
+  try {
+    ForEachLine(text, [&](std::string_view line) {
+      if (!line.empty() && line[0] == '#') {
+        return;
+      }
+      std::vector<std::string> pieces;
+      StrToStrings(line, "|", pieces, true);
+      if (pieces.size() < N) {
+        RaiseListIndex(static_cast<long long>(pieces.size()));
+      }
+      pieces.resize(N);
+      out.records.push_back(pieces);
+    });
+  } catch (const Error& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+Records& Collect(Records& records, const std::string_view* pieces, size_t n) {
+  records.emplace_back(pieces, pieces + n);
+  return records;
+}
+
+template <size_t N>
+Parsed Fast(std::string_view text) {
+  Parsed out;
+  try {
+    ForEachRecordLine<N>(text, [&](const std::string_view* p) { Collect(out.records, p, N); });
+  } catch (const Error& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+// The same text fed to the scanner in parts, as a file read piece by piece arrives.
+template <size_t N>
+Parsed FastInParts(std::string_view text, size_t part) {
+  Parsed out;
+  try {
+    TRecordLineScanner<N> scanner(text.data());
+    auto make = [&](const std::string_view* p) { Collect(out.records, p, N); };
+    for (size_t have = part; have < text.size(); have += part) {
+      if (!scanner.Feed(have, false, make)) {
+        return out;
+      }
+    }
+    scanner.Feed(text.size(), true, make);
+  } catch (const Error& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+std::string Repeat(char c, size_t n) {
+  return std::string(n, c);
+}
+
+TEST(RecordLines, CutsLikeTheLineAndFieldRules) {
+  const std::string cases[] = {
+      "1|a|x\r\n2|b|y\r\n",
+      "1|a|x\n2|b|y",
+      "1|a|x\r2|b|y\r",                            // CR alone ends a line
+      "1|a|x\r\r\n2|b|y",                          // CR, then CR LF: a blank line between
+      "#c\r\n1|a|x|\r\n",                          // comment; final "|" gives no further piece
+      " #1|a|x\r\n",                               // "#" after a blank is data
+      "1||x\r\n|||\r\n",                           // empty pieces kept
+      "1|a|x|y|z\r\n",                             // extra pieces ignored
+      "1|a\r\n2|b|c\r\n",                          // too few pieces: error 2, nothing before
+      "1|a|x\r\n\r\n2|b|c\r\n",                    // blank line: error 0 after the first record
+      "1|a|x\r\n   \r\n",                          // a line of blanks: one piece
+      "1|a|x\r\n2|b|",                             // last field empty without "|": error 2
+      std::string("1|a|x\r\n2|b|y\0\r\n3|c", 17),  // nothing after a zero byte
+      std::string("\0"
+                  "1|a|x",
+                  6),
+      "1|\x81|x|\r\n",                 // 0x7C as trail byte does not separate
+      "1|\xB0\xB0|x\r\n",              // lead-range trail, then a real "|"
+      "1|\xB0\xB0\xB0|x|y\r\n",        // odd run: the last lead takes the "|"
+      "1|a|x\xB0\r\n2|b|y\r\n",        // a lead at the line end stands alone
+      "1|a|\xB0\n|b|y\r\n",            // a line end is never a trail byte
+      "1|a|\xFF|b\r\n1|a|\x80|b\r\n",  // 0x80 and 0xFF are no lead bytes
+      "",
+      "\r\n",
+      "#only a comment",
+  };
+  for (const auto& text : cases) {
+    EXPECT_EQ(Fast<3>(text), Reference<3>(text)) << text;
+    EXPECT_EQ(Fast<6>(text), Reference<6>(text)) << text;
+  }
+  // Sanity of the reference itself on a few of them.
+  EXPECT_EQ(Reference<3>("1|a\r\n2|b|c\r\n").error, "List index out of bounds (2)");
+  EXPECT_EQ(Reference<3>("1|\x81|x|\r\n").error, "List index out of bounds (2)");
+  EXPECT_EQ(Reference<3>("1|\xB0\xB0|x\r\n").records, (Records{{"1", "\xB0\xB0", "x"}}));
+}
+
+TEST(RecordLines, BlockBoundariesAndLongLines) {
+  std::vector<std::string> cases;
+  // Line ends, separators and double-byte characters at every offset around 64 and 128.
+  for (size_t pad = 56; pad < 72; ++pad) {
+    cases.push_back(Repeat('a', pad) + "|b|c\r\n1|2|3\r\n");
+    cases.push_back(Repeat('a', pad) + "\r\n1|2|3\r\n");
+    cases.push_back("1|2|" + Repeat('\xB0', pad) + "|x|\r\n4|5|6");
+    cases.push_back("1|" + Repeat('\xB0', pad) + "\x81|x|y\r\n");
+    cases.push_back("1|2|3" + Repeat('\r', pad % 3 + 1) + "4|5|6");
+  }
+  cases.push_back(Repeat('x', 100000) + "|" + Repeat('\xD6', 100001) + "|z\r\n");
+  for (const auto& text : cases) {
+    const Parsed expected = Reference<3>(text);
+    EXPECT_EQ(Fast<3>(text), expected) << text.substr(0, 80);
+    for (size_t part : {64, 128, 192}) {
+      EXPECT_EQ(FastInParts<3>(text, part), expected) << part << ' ' << text.substr(0, 80);
+    }
+  }
+}
+
+TEST(RecordLines, RandomTextsAgreeWithTheRules) {
+  // Bytes that matter to the rules, mixed at random: line ends, separators, comment marks,
+  // lead-range bytes, 0x7C trail candidates, bytes outside the lead range, a rare zero.
+  const char alphabet[] = {'a',    '1',    '|',    '|',    '\r',   '\n',   '#',    ' ', '\x81',
+                           '\xB0', '\xD6', '\xFE', '\x40', '\x7E', '\x80', '\xFF', 'A'};
+  std::mt19937 random(20240612);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 300, 'a');
+    for (char& c : text) {
+      c = alphabet[random() % sizeof alphabet];
+    }
+    if (random() % 20 == 0 && !text.empty()) {
+      text[random() % text.size()] = '\0';
+    }
+    ASSERT_EQ(Fast<2>(text), Reference<2>(text)) << round;
+    ASSERT_EQ(Fast<6>(text), Reference<6>(text)) << round;
+    ASSERT_EQ(FastInParts<3>(text, 64), Reference<3>(text)) << round;
+  }
+}
+
+TEST(RecordLines, SplitFieldsMatchesStrToStrings) {
+  const std::string lines[] = {
+      "", "|", "||", "a|", "|a", "a||b|", "\x81|a|b", "\xB0\xB0|\xB0", "a|b|c|d|e|f|g|h", "\xB0"};
+  for (const auto& line : lines) {
+    std::vector<std::string> expected;
+    StrToStrings(line, "|", expected, true);
+    std::string_view pieces[16];
+    const size_t count = SplitFields(line, pieces, 16);
+    EXPECT_EQ(std::vector<std::string>(pieces, pieces + count), expected) << line;
+    // Only as many pieces as asked for are looked for.
+    EXPECT_EQ(SplitFields(line, pieces, 2), std::min<size_t>(2, expected.size())) << line;
+  }
+}
+
+}  // namespace
+}  // namespace vz
