@@ -1,0 +1,808 @@
+#include "transfer/ui/FrameBatchTransfer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "app/FormMain.h"
+#include "app/Guard.h"
+#include "app/ProgramFont.h"
+#include "app/Prompts.h"
+#include "app/QtText.h"
+#include "common/ConstValues.h"
+#include "common/Errors.h"
+#include "common/Gbk.h"
+#include "common/Numbers.h"
+#include "refdata/BaseContext.h"
+#include "refdata/ui/FormBankSearch.h"
+#include "transfer/BatchTransfer.h"
+#include "transfer/ui/AmountEdit.h"
+#include "transfer/ui/FileTextValidator.h"
+#include "transfer/ui/FoldSplitter.h"
+
+namespace vz {
+
+namespace {
+
+QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+constexpr int kPanelWidth = 384;
+constexpr int kCascadeWidth = 81;  // province and city lists
+constexpr const char* kTextFilter = "*.txt|*.txt";
+
+// The grid's columns: caption and width.
+struct TColumn {
+  const char* caption;
+  int width;
+};
+constexpr TColumn kColumns[] = {{"序号", 32},        {"交易金额", 108},     {"收款方账号", 145},
+                                {"收款方名称", 140}, {"收款方开户行", 127}, {"付款用途", 86}};
+
+// A selection set from code: the lists' change handlers stay silent.
+void SetRow(QComboBox* box, int row) {
+  const QSignalBlocker block(box);
+  box->setCurrentIndex(row);
+}
+
+// Drop-downs can hold thousands of entries: they are never measured one by one. The closed box
+// takes the width the layout gives it; the open list is made wide enough for the longest text,
+// estimated from its length in bytes (a GBK character of two bytes is about two digits wide).
+void PrepareList(QComboBox* box, QAbstractItemModel* model) {
+  box->setModel(model);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(4);
+  if (auto* view = qobject_cast<QListView*>(box->view())) {
+    view->setUniformItemSizes(true);
+  }
+}
+
+void FitListWidth(QComboBox* box, size_t longestText) {
+  const QFontMetrics metrics(box->view()->font());
+  const int perByte = metrics.horizontalAdvance(QLatin1Char('0'));
+  const int wanted = static_cast<int>(std::min<size_t>(longestText, 160)) * perByte + 32;
+  box->view()->setMinimumWidth(std::max(wanted, box->width()));
+}
+
+// The GBK form of a payee field; a character GBK cannot hold is reported with the field.
+std::string FieldGbk(const QString& text, const char* field) {
+  std::string gbk;
+  QString bad;
+  if (!TryQStringToGbk(text, gbk, &bad)) {
+    const char32_t c = bad.isEmpty() ? 0xFFFD : bad.toUcs4().value(0);
+    throw Error(Utf8ToGbk(field) + VZ_GBK("中的字符 ") + CodePointLabel(c) +
+                VZ_GBK(" 无法以GBK保存，请修改后再试。"));
+  }
+  return gbk;
+}
+
+QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  item->setTextAlignment(alignment | Qt::AlignVCenter);
+  return item;
+}
+
+}  // namespace
+
+TfrmBatchTransfer::TfrmBatchTransfer(TfrmMain* owner, const std::filesystem::path& appDir)
+    : WorkFrame(owner), appDir_(appDir) {
+  setObjectName(QString::fromLatin1(FrameBatchTransferName));
+  QFont screenFont(ProgramFontFamily());
+  screenFont.setPixelSize(12);
+  setFont(screenFont);
+
+  provinces_ = new TRefListModel<TProvince>(this);
+  cities_ = new TRefListModel<TCity>(this);
+  bankTypes_ = new TRefListModel<TBankType>(this);
+  branches_ = new TRefListModel<TBankCode>(this);
+  payees_ = new TRefListModel<TPayeeAccount>(this);
+  remarks_ = new TRefListModel<void>(this);
+
+  CreateActions();
+  CreateToolBar();
+  CreatePanel();
+  CreateGrid();
+
+  Splitter1 = new TFoldSplitter(this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->addWidget(pnlLeft);
+  Splitter1->addWidget(grdRecords);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({kPanelWidth, 600});
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ToolBar1);
+  layout->addWidget(Splitter1, 1);
+
+  SetTabOrder();
+}
+
+TfrmBatchTransfer::~TfrmBatchTransfer() = default;
+
+QAction* TfrmBatchTransfer::MakeAction(const char* name, const QString& caption,
+                                       void (TfrmBatchTransfer::*handler)()) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  connect(action, &QAction::triggered, this,
+          [this, handler] { Guard([&] { (this->*handler)(); }); });
+  return action;
+}
+
+void TfrmBatchTransfer::CreateActions() {
+  QStyle* look = style();
+  actHelp = MakeAction("actHelp", Text("使用说明"), &TfrmBatchTransfer::actHelpExecute);
+  actHelp->setIcon(look->standardIcon(QStyle::SP_DialogHelpButton));
+  // F1 is the main window's shortcut for the same help text; a second one here would make the
+  // key ambiguous and do nothing.
+  actHelp->setToolTip(Text("使用说明 (F1)"));
+  actNew = MakeAction("actNew", Text("新建"), &TfrmBatchTransfer::actNewExecute);
+  actNew->setIcon(look->standardIcon(QStyle::SP_FileIcon));
+  actSave = MakeAction("actSave", Text("保存"), &TfrmBatchTransfer::actSaveExecute);
+  actSave->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
+  actImport = MakeAction("actImport", Text("导入"), &TfrmBatchTransfer::actImportExecute);
+  actImport->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
+  actCheck = MakeAction("actCheck", Text("检验"), &TfrmBatchTransfer::actCheckExecute);
+  actCheck->setIcon(look->standardIcon(QStyle::SP_DialogApplyButton));
+  actExit = MakeAction("actExit", Text("返回"), &TfrmBatchTransfer::actExitExecute);
+  actExit->setIcon(look->standardIcon(QStyle::SP_ArrowBack));
+
+  actAddRecord = MakeAction("actAddRecord", Text("增加"), &TfrmBatchTransfer::actAddRecordExecute);
+  actEdit = MakeAction("actEdit", Text("编辑"), &TfrmBatchTransfer::actEditExecute);
+  actDelete = MakeAction("actDelete", Text("删除"), &TfrmBatchTransfer::actDeleteExecute);
+  actReset = MakeAction("actReset", Text("复位"), &TfrmBatchTransfer::actResetExecute);
+  actOpenFilePayeeAc = MakeAction("actOpenFilePayeeAc", Text("设置收款人账号"),
+                                  &TfrmBatchTransfer::actOpenFilePayeeAcExecute);
+  actOpenFilePayeeAc->setIcon(look->standardIcon(QStyle::SP_FileDialogDetailedView));
+  actShowBankSearch = MakeAction("actShowBankSearch", Text("网点查询"),
+                                 &TfrmBatchTransfer::actShowBankSearchExecute);
+  actShowBankSearch->setIcon(look->standardIcon(QStyle::SP_FileDialogContentsView));
+  actShowPayeeInfo = MakeAction("actShowPayeeInfo", QStringLiteral("actShowPayeeInfo"),
+                                &TfrmBatchTransfer::actShowPayeeInfoExecute);
+  actListBankCode = MakeAction("actListBankCode", QStringLiteral("actListBankCode"),
+                               &TfrmBatchTransfer::actListBankCodeExecute);
+  actShowRecord = MakeAction("actShowRecord", QStringLiteral("actShowRecord"),
+                             &TfrmBatchTransfer::actShowRecordExecute);
+}
+
+void TfrmBatchTransfer::CreateToolBar() {
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  ToolBar1->setIconSize(QSize(24, 24));
+  ToolBar1->setMovable(false);
+  for (QAction* action : {actHelp, actNew, actSave, actImport, actCheck, actExit}) {
+    ToolBar1->addAction(action);
+  }
+}
+
+void TfrmBatchTransfer::CreatePanel() {
+  pnlLeft = new QWidget(this);
+  pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+  grpPayee = new QGroupBox(Text("收款方信息"), pnlLeft);
+  grpPayee->setObjectName(QStringLiteral("grpPayee"));
+
+  auto validator = [this](QWidget* box) {
+    return new TFileTextValidator(
+        box, [this, box](const QString& refused) { ShowRefused(box, refused); });
+  };
+
+  cboPayeeAcNo = new QComboBox(grpPayee);
+  cboPayeeAcNo->setObjectName(QStringLiteral("cboPayeeAcNo"));
+  cboPayeeAcNo->setEditable(true);
+  cboPayeeAcNo->setInsertPolicy(QComboBox::NoInsert);
+  PrepareList(cboPayeeAcNo, payees_);
+  cboPayeeAcNo->setCompleter(nullptr);  // completion of saved numbers is the editor's own
+  cboPayeeAcNo->setValidator(validator(cboPayeeAcNo));
+  cboPayeeAcNo->lineEdit()->installEventFilter(this);
+  connect(cboPayeeAcNo, &QComboBox::activated, this, [this](int row) {
+    payee_ = payees_->Record(row);
+    payeeDeleting_ = false;
+    actShowPayeeInfo->trigger();
+  });
+  connect(cboPayeeAcNo->lineEdit(), &QLineEdit::textEdited, this,
+          [this](const QString& text) { PayeeAcNoEdited(text); });
+
+  cboPayeeAcName = new QLineEdit(grpPayee);
+  cboPayeeAcName->setObjectName(QStringLiteral("cboPayeeAcName"));
+  cboPayeeAcName->setValidator(validator(cboPayeeAcName));
+
+  cboProvince = new QComboBox(grpPayee);
+  cboProvince->setObjectName(QStringLiteral("cboProvince"));
+  PrepareList(cboProvince, provinces_);
+  cboProvince->setFixedWidth(kCascadeWidth);
+  connect(cboProvince, &QComboBox::currentIndexChanged, this,
+          [this] { Guard([this] { cboProvinceChange(); }); });
+
+  cboCity = new QComboBox(grpPayee);
+  cboCity->setObjectName(QStringLiteral("cboCity"));
+  PrepareList(cboCity, cities_);
+  cboCity->setFixedWidth(kCascadeWidth);
+  connect(cboCity, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
+
+  cboBankType = new QComboBox(grpPayee);
+  cboBankType->setObjectName(QStringLiteral("cboBankType"));
+  PrepareList(cboBankType, bankTypes_);
+  connect(cboBankType, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
+
+  cboBankCode = new QComboBox(grpPayee);
+  cboBankCode->setObjectName(QStringLiteral("cboBankCode"));
+  PrepareList(cboBankCode, branches_);
+
+  edtAmount = new TAmountEdit(grpPayee);
+  edtAmount->setObjectName(QStringLiteral("edtAmount"));
+
+  cboRemark = new QComboBox(grpPayee);
+  cboRemark->setObjectName(QStringLiteral("cboRemark"));
+  cboRemark->setEditable(true);
+  cboRemark->setInsertPolicy(QComboBox::NoInsert);
+  PrepareList(cboRemark, remarks_);
+  cboRemark->setMaxVisibleItems(9);
+  // The validator also cleans a remark taken from the list: Remark.ini may hold a "|".
+  cboRemark->setValidator(validator(cboRemark));
+
+  auto pictureButton = [this](const char* name, QAction* action) {
+    auto* button = new QToolButton(grpPayee);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+  };
+  btnOpenFilePayeeAc = pictureButton("btnOpenFilePayeeAc", actOpenFilePayeeAc);
+  btnShowBankSearch = pictureButton("btnShowBankSearch", actShowBankSearch);
+
+  auto label = [this](const char* caption) { return new QLabel(Text(caption), grpPayee); };
+  auto* grid = new QGridLayout(grpPayee);
+  grid->setContentsMargins(8, 12, 8, 8);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(8);
+  grid->setColumnStretch(1, 1);
+  grid->addWidget(label("收款方账号"), 0, 0);
+  grid->addWidget(cboPayeeAcNo, 0, 1);
+  grid->addWidget(btnOpenFilePayeeAc, 0, 2);
+  grid->addWidget(label("收款方名称"), 1, 0);
+  grid->addWidget(cboPayeeAcName, 1, 1);
+  auto* cascade = new QHBoxLayout;
+  cascade->setSpacing(6);
+  cascade->addWidget(cboProvince);
+  cascade->addWidget(label("地市"));
+  cascade->addWidget(cboCity);
+  cascade->addStretch(1);
+  grid->addWidget(label("省份"), 2, 0);
+  grid->addLayout(cascade, 2, 1);
+  grid->addWidget(label("收款银行"), 3, 0);
+  grid->addWidget(cboBankType, 3, 1);
+  grid->addWidget(label("收款方开户行"), 4, 0);
+  grid->addWidget(cboBankCode, 4, 1);
+  grid->addWidget(btnShowBankSearch, 4, 2);
+  grid->addWidget(label("金额"), 5, 0);
+  grid->addWidget(edtAmount, 5, 1);
+  grid->addWidget(label("付款用途"), 6, 0);
+  grid->addWidget(cboRemark, 6, 1);
+
+  auto button = [this](const char* name, QAction* action) {
+    auto* push = new QPushButton(action->text(), pnlLeft);
+    push->setObjectName(QString::fromLatin1(name));
+    connect(push, &QPushButton::clicked, action, &QAction::trigger);
+    return push;
+  };
+  btnAddRecord = button("btnAddRecord", actAddRecord);
+  btnEdit = button("btnEdit", actEdit);
+  btnDelete = button("btnDelete", actDelete);
+  btnReset = button("btnReset", actReset);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* push : {btnAddRecord, btnEdit, btnDelete, btnReset}) {
+    buttons->addWidget(push);
+  }
+
+  auto* panel = new QVBoxLayout(pnlLeft);
+  panel->setContentsMargins(6, 6, 6, 6);
+  panel->addWidget(grpPayee);
+  panel->addLayout(buttons);
+  panel->addStretch(1);
+}
+
+void TfrmBatchTransfer::CreateGrid() {
+  grdRecords = new QTableWidget(1, static_cast<int>(std::size(kColumns)), this);
+  grdRecords->setObjectName(QStringLiteral("grdRecords"));
+  QFont gridFont;
+  gridFont.setFamilies({QStringLiteral("Tahoma"), ProgramFontFamily()});
+  gridFont.setPixelSize(12);
+  grdRecords->setFont(gridFont);
+  QStringList captions;
+  for (const TColumn& column : kColumns) {
+    captions << Text(column.caption);
+  }
+  grdRecords->setHorizontalHeaderLabels(captions);
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    grdRecords->setColumnWidth(i, kColumns[i].width);
+  }
+  grdRecords->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grdRecords->horizontalHeader()->setStretchLastSection(false);
+  grdRecords->verticalHeader()->hide();
+  grdRecords->verticalHeader()->setDefaultSectionSize(20);
+  grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  grdRecords->setWordWrap(false);
+  connect(grdRecords, &QTableWidget::cellDoubleClicked, actShowRecord, &QAction::trigger);
+}
+
+void TfrmBatchTransfer::SetTabOrder() {
+  QWidget* order[] = {cboPayeeAcNo,       cboPayeeAcName,    cboProvince,  cboCity,
+                      cboBankType,        edtAmount,         cboRemark,    cboBankCode,
+                      btnOpenFilePayeeAc, btnShowBankSearch, btnAddRecord, btnEdit,
+                      btnDelete,          btnReset,          grdRecords};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    setTabOrder(order[i], order[i + 1]);
+  }
+}
+
+// ------------------------------------------------------------------ lists
+
+void TfrmBatchTransfer::InitFrame() {
+  batch_ = std::make_unique<TBT>();
+  provinces_->SetEntries(Context->Provinces->Entries());
+  SetRow(cboProvince, -1);
+  FitListWidth(cboProvince, provinces_->LongestText());
+  bankTypes_->SetEntries(Context->BankTypes->Entries());
+  SetRow(cboBankType, -1);
+  FitListWidth(cboBankType, bankTypes_->LongestText());
+  {
+    const QSignalBlocker block(cboRemark);
+    remarks_->SetEntries(Context->Remarks->Entries());
+    cboRemark->setCurrentIndex(-1);
+    cboRemark->setEditText(QString());
+  }
+  FitListWidth(cboRemark, remarks_->LongestText());
+  FillAccounts();
+  LoadGrid();
+}
+
+void TfrmBatchTransfer::RefreshFrame() {
+  FillAccounts();
+}
+
+void TfrmBatchTransfer::FillAccounts() {
+  const QSignalBlocker block(cboPayeeAcNo);
+  const QString text = cboPayeeAcNo->currentText();
+  const int cursor = cboPayeeAcNo->lineEdit()->cursorPosition();
+  payees_->SetEntries(Context->PayeeAccounts->Entries());
+  cboPayeeAcNo->setCurrentIndex(-1);
+  cboPayeeAcNo->setEditText(text);
+  cboPayeeAcNo->lineEdit()->setCursorPosition(cursor);
+  FitListWidth(cboPayeeAcNo, payees_->LongestText());
+}
+
+void TfrmBatchTransfer::FillCities() {
+  std::vector<TEntry<TCity>> cities;
+  if (TProvince* province = SelectedProvince()) {
+    Context->Cities->ListCities(cities, province->Code);
+  }
+  const QSignalBlocker block(cboCity);
+  cities_->SetEntries(cities);
+  cboCity->setCurrentIndex(-1);
+  FitListWidth(cboCity, cities_->LongestText());
+}
+
+void TfrmBatchTransfer::ListBankCodes() {
+  std::vector<TEntry<TBankCode>> branches;
+  TCity* city = SelectedCity();
+  TBankType* bankType = SelectedBankType();
+  if (city && bankType) {
+    Context->BankCodes->ListBranches(branches, bankType->Code, city->Code);
+  }
+  const QSignalBlocker block(cboBankCode);
+  branches_->SetEntries(branches);
+  cboBankCode->setCurrentIndex(-1);
+  FitListWidth(cboBankCode, branches_->LongestText());
+}
+
+TProvince* TfrmBatchTransfer::SelectedProvince() const {
+  return provinces_->Record(cboProvince->currentIndex());
+}
+
+TCity* TfrmBatchTransfer::SelectedCity() const {
+  return cities_->Record(cboCity->currentIndex());
+}
+
+TBankType* TfrmBatchTransfer::SelectedBankType() const {
+  return bankTypes_->Record(cboBankType->currentIndex());
+}
+
+TBankCode* TfrmBatchTransfer::SelectedBranch() const {
+  return branches_->Record(cboBankCode->currentIndex());
+}
+
+TPayeeAccount* TfrmBatchTransfer::SelectedPayee() const {
+  return payee_;
+}
+
+void TfrmBatchTransfer::cboProvinceChange() {
+  FillCities();
+}
+
+void TfrmBatchTransfer::actListBankCodeExecute() {
+  ListBankCodes();
+}
+
+void TfrmBatchTransfer::SelectBranchByCode(std::string_view code) {
+  TBankCode* branch = Context->BankCodes->FindByCode(code);
+  if (!branch) {
+    // Never leave the previous payee's branch chosen for a code the list does not know.
+    SetRow(cboBankType, -1);
+    SetRow(cboProvince, -1);
+    FillCities();
+    ListBankCodes();
+    if (!code.empty()) {
+      CurrentPrompts().Information(
+          Text("网点列表中没有行号为“%1”的收款方开户行，请重新选择收款方开户行。")
+              .arg(GbkToQString(code)));
+    }
+    return;
+  }
+  TCity* city = Context->Cities->FindByCode(branch->CityCode);
+  TProvince* province = city ? Context->Provinces->FindByCode(city->ProvinceCode) : nullptr;
+  TBankType* bankType = Context->BankTypes->FindByCode(branch->BankTypeCode);
+  SetRow(cboBankType, bankType ? bankTypes_->RowOf(bankType) : -1);
+  SetRow(cboProvince, province ? provinces_->RowOf(province) : -1);
+  FillCities();
+  SetRow(cboCity, city ? cities_->RowOf(city) : -1);
+  ListBankCodes();
+  int row = branches_->RowOf(branch);
+  if (row < 0) {
+    // The branch is in the branch list but its city, province or bank type is not in theirs:
+    // it is still the payee's branch, so it is offered on its own rather than lost.
+    const QSignalBlocker block(cboBankCode);
+    branches_->SetEntries({{branch->Name, branch}});
+    FitListWidth(cboBankCode, branches_->LongestText());
+    row = 0;
+  }
+  SetRow(cboBankCode, row);
+}
+
+// ------------------------------------------------------------------ account box
+
+bool TfrmBatchTransfer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cboPayeeAcNo->lineEdit() && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    payeeDeleting_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                     key->matches(QKeySequence::Cut) ||
+                     key->matches(QKeySequence::DeleteStartOfWord) ||
+                     key->matches(QKeySequence::DeleteEndOfWord) ||
+                     key->matches(QKeySequence::DeleteEndOfLine) ||
+                     key->matches(QKeySequence::DeleteCompleteLine);
+  }
+  return WorkFrame::eventFilter(watched, event);
+}
+
+void TfrmBatchTransfer::PayeeAcNoEdited(const QString& text) {
+  QLineEdit* edit = cboPayeeAcNo->lineEdit();
+  const bool deleting = payeeDeleting_;
+  payeeDeleting_ = false;
+  payee_ = nullptr;
+  // As the user types the start of a saved account number, the box completes it (the rest
+  // selected, so typing on replaces it) and that payee counts as chosen. Deleting never
+  // completes, or the user could not take characters back.
+  if (deleting || text.isEmpty() || edit->cursorPosition() != text.size()) {
+    return;
+  }
+  for (int row = 0; row < payees_->rowCount(); ++row) {
+    const QString account = payees_->Text(row);
+    if (account.startsWith(text, Qt::CaseInsensitive)) {
+      {
+        const QSignalBlocker block(cboPayeeAcNo);
+        cboPayeeAcNo->setCurrentIndex(row);
+        edit->setText(account);
+        edit->setSelection(static_cast<int>(text.size()),
+                           static_cast<int>(account.size() - text.size()));
+      }
+      payee_ = payees_->Record(row);
+      actShowPayeeInfo->trigger();
+      return;
+    }
+  }
+}
+
+void TfrmBatchTransfer::actShowPayeeInfoExecute() {
+  if (TPayeeAccount* payee = payee_) {
+    cboPayeeAcName->setText(GbkToQString(payee->AccountName));
+    SelectBranchByCode(payee->BankCode);
+  }
+}
+
+void TfrmBatchTransfer::ShowRefused(QWidget* box, const QString& refused) {
+  QStringList quoted;
+  for (const uint c : refused.toUcs4()) {
+    quoted << Text("“") + QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1) + Text("”");
+  }
+  lastRefusal_ = Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
+  QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), lastRefusal_, box);
+}
+
+// ------------------------------------------------------------------ fields
+
+bool TfrmBatchTransfer::CheckFields() {
+  struct TCheck {
+    bool failed;
+    const char* message;
+    QWidget* box;
+  };
+  const TCheck checks[] = {
+      {cboPayeeAcName->text().isEmpty(), "请输入：收款方名称", cboPayeeAcName},
+      {SelectedBranch() == nullptr, "请输入：收款方开户行", cboBankCode},
+      {cboPayeeAcNo->currentText().isEmpty(), "请输入：收款方账号", cboPayeeAcNo},
+      {edtAmount->Value() < 0.01, "请输入：金额", edtAmount},
+      {cboRemark->currentText().isEmpty(), "请输入：付款用途", cboRemark},
+  };
+  for (const TCheck& check : checks) {
+    if (check.failed) {
+      CurrentPrompts().Information(Text(check.message));
+      check.box->setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
+TBTRecord TfrmBatchTransfer::FieldsToRecord() const {
+  TBTRecord record;
+  record.PayeeAcNo = std::string(TrimBlanks(FieldGbk(cboPayeeAcNo->currentText(), "收款方账号")));
+  record.PayeeAcName = std::string(TrimBlanks(FieldGbk(cboPayeeAcName->text(), "收款方名称")));
+  if (const TBankCode* branch = SelectedBranch()) {
+    record.BankCode = std::string(branch->Code);
+    record.BankName = std::string(branch->Name);
+    record.TransferCode = std::string(branch->TransferCode);
+  }
+  record.Amount = edtAmount->Value();
+  record.Remark = FieldGbk(cboRemark->currentText(), "付款用途");
+  return record;
+}
+
+void TfrmBatchTransfer::ShowRecord(const TBTRecord& record) {
+  cboPayeeAcName->setText(GbkToQString(record.PayeeAcName));
+  {
+    const QSignalBlocker block(cboPayeeAcNo);
+    cboPayeeAcNo->setCurrentIndex(-1);
+    cboPayeeAcNo->setEditText(GbkToQString(record.PayeeAcNo));
+    payee_ = nullptr;
+  }
+  edtAmount->SetValue(record.Amount);
+  {
+    const QSignalBlocker block(cboRemark);
+    cboRemark->setCurrentIndex(-1);
+    cboRemark->setEditText(GbkToQString(record.Remark));
+  }
+  SelectBranchByCode(record.BankCode);
+}
+
+void TfrmBatchTransfer::ClearFields() {
+  {
+    const QSignalBlocker block(cboRemark);
+    cboRemark->setCurrentIndex(-1);
+    cboRemark->setEditText(QString());
+  }
+  edtAmount->SetValue(0);
+  {
+    const QSignalBlocker block(cboPayeeAcNo);
+    cboPayeeAcNo->setCurrentIndex(-1);
+    cboPayeeAcNo->setEditText(QString());
+    payee_ = nullptr;
+  }
+  {
+    const QSignalBlocker block(cboBankCode);
+    branches_->Clear();
+    cboBankCode->setCurrentIndex(-1);
+  }
+  SetRow(cboBankType, -1);
+  {
+    const QSignalBlocker block(cboCity);
+    cities_->Clear();
+    cboCity->setCurrentIndex(-1);
+  }
+  SetRow(cboProvince, -1);
+  cboPayeeAcName->clear();
+}
+
+// ------------------------------------------------------------------ grid
+
+TBTRecord* TfrmBatchTransfer::CurrentRecord() const {
+  const int row = grdRecords->currentRow();
+  // Resolved through the batch, so no row can hand out a record the batch no longer holds.
+  return batch_ && row >= 0 && row < batch_->Count() ? &batch_->Records(row) : nullptr;
+}
+
+void TfrmBatchTransfer::SelectRow(int row) {
+  grdRecords->setCurrentCell(row, 0);
+  grdRecords->selectRow(row);
+}
+
+void TfrmBatchTransfer::LoadGrid() {
+  const int remembered = grdRecords->currentRow();
+  const int count = batch_->Count();
+  grdRecords->setUpdatesEnabled(false);
+  grdRecords->clearContents();
+  grdRecords->setRowCount(std::max(count, 1));
+  for (int i = 0; i < count; ++i) {
+    const TBTRecord& record = batch_->Records(i);
+    grdRecords->setItem(i, 0, Cell(QString::number(i + 1)));
+    grdRecords->setItem(i, 1,
+                        Cell(QString::fromStdString(FormatMoney(record.Amount)), Qt::AlignRight));
+    grdRecords->setItem(i, 2, Cell(GbkToQString(record.PayeeAcNo)));
+    grdRecords->setItem(i, 3, Cell(GbkToQString(record.PayeeAcName)));
+    grdRecords->setItem(i, 4, Cell(GbkToQString(record.BankName)));
+    grdRecords->setItem(i, 5, Cell(GbkToQString(record.Remark)));
+  }
+  SelectRow(count >= 2 && remembered >= 0 && remembered < count ? remembered : 0);
+  grdRecords->setUpdatesEnabled(true);
+}
+
+// ------------------------------------------------------------------ commands
+
+void TfrmBatchTransfer::actAddRecordExecute() {
+  if (!CheckFields()) {
+    return;
+  }
+  TBTRecord record = FieldsToRecord();
+  if (batch_->FindDuplicate(record.PayeeAcNo, record.Amount) &&
+      !CurrentPrompts().Question(Text("已存在账号、金额重复的记录，是否继续添加？"))) {
+    return;
+  }
+  batch_->AddRecord(record);
+  LoadGrid();
+  SavePayee(record);
+}
+
+void TfrmBatchTransfer::SavePayee(const TBTRecord& record) {
+  TPayeeAccount payee{record.PayeeAcNo, record.PayeeAcName, record.BankCode};
+  try {
+    Context->PayeeAccounts->AddOrUpdate(std::move(payee), appDir_ / PayeeAccountFileName);
+  } catch (...) {
+    // The list took the payee in memory even when its file could not be written.
+    FillAccounts();
+    throw;
+  }
+  FillAccounts();
+}
+
+void TfrmBatchTransfer::actEditExecute() {
+  if (!CheckFields()) {
+    return;
+  }
+  if (TBTRecord* current = CurrentRecord()) {
+    *current = FieldsToRecord();
+    LoadGrid();
+  }
+}
+
+void TfrmBatchTransfer::actDeleteExecute() {
+  if (TBTRecord* current = CurrentRecord()) {
+    batch_->DeleteRecord(current);
+    LoadGrid();
+  }
+}
+
+void TfrmBatchTransfer::actResetExecute() {
+  ClearFields();
+}
+
+void TfrmBatchTransfer::actShowRecordExecute() {
+  if (TBTRecord* current = CurrentRecord()) {
+    ShowRecord(*current);
+  }
+}
+
+void TfrmBatchTransfer::actNewExecute() {
+  batch_->ClearRecords();
+  LoadGrid();
+  ClearFields();
+}
+
+void TfrmBatchTransfer::actImportExecute() {
+  const QString path = CurrentPrompts().OpenFile(Text("打开"), QString::fromLatin1(kTextFilter));
+  if (path.isEmpty()) {
+    return;
+  }
+  batch_->ClearRecords();
+  try {
+    batch_->LoadFile(QStringToPath(path));
+  } catch (...) {
+    // The batch now holds the records read before the failing line: the grid shows just those
+    // before the error is reported.
+    LoadGrid();
+    throw;
+  }
+  LoadGrid();
+}
+
+void TfrmBatchTransfer::actCheckExecute() {
+  const TBatchCheck check = batch_->CheckBatch();
+  if (!check.Message.empty()) {
+    CurrentPrompts().Information(GbkToQString(check.Message));
+  }
+}
+
+QString TfrmBatchTransfer::SuggestedFileName() {
+  QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+  // What Windows file names cannot hold (the "/" of many date formats among them).
+  for (QChar& c : date) {
+    if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) {
+      c = QLatin1Char('-');
+    }
+  }
+  return Text("批量转账_") + date + QStringLiteral(".txt");
+}
+
+void TfrmBatchTransfer::actSaveExecute() {
+  const TBatchCheck check = batch_->CheckBatch();
+  if (!check.Message.empty()) {
+    CurrentPrompts().Information(GbkToQString(check.Message));
+  }
+  if (!check.Pass) {
+    return;
+  }
+  const QString chosen = CurrentPrompts().SaveFile(Text("另存为"), QString::fromLatin1(kTextFilter),
+                                                   SuggestedFileName());
+  if (chosen.isEmpty()) {
+    return;
+  }
+  const std::filesystem::path path = QStringToPath(chosen);
+  std::error_code error;
+  if (std::filesystem::exists(path, error) &&
+      !CurrentPrompts().Question(Text("文件已经存在，是否覆盖？"))) {
+    return;
+  }
+  batch_->SaveFile(path);
+}
+
+void TfrmBatchTransfer::actHelpExecute() {
+  if (MainForm()) {
+    MainForm()->actHelpExecute();
+  }
+}
+
+void TfrmBatchTransfer::actOpenFilePayeeAcExecute() {
+  if (MainForm()) {
+    MainForm()->actSetPayeeAccountExecute();
+  }
+}
+
+void TfrmBatchTransfer::actShowBankSearchExecute() {
+  TBankCode* branch = nullptr;
+  if (ShowBankSearch(branch) && branch) {
+    SelectBranchByCode(branch->Code);
+  }
+}
+
+void TfrmBatchTransfer::actExitExecute() {
+  ReturnFrame();
+}
+
+}  // namespace vz
