@@ -90,6 +90,7 @@ void TfrmMain::CreateActions() {
   auto make = [this](const char* name, const QString& caption, const char* icon) {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
+    action->setIconText(caption);  // buttons show the whole caption, "..." included
     if (icon) {
       action->setIcon(ArtworkIcon(QString::fromLatin1(icon)));
     }

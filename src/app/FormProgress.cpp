@@ -29,6 +29,7 @@ TfrmProgress::TfrmProgress(QWidget* parent)
 void TfrmProgress::ShowStep(const QString& text, int position) {
   setWindowTitle(text);
   progressBar_->setValue(position);
+  emit StepShown(text, position);
   QCoreApplication::processEvents();
 }
 

@@ -23,6 +23,10 @@ class TfrmProgress : public QWidget {
 
   QProgressBar* ProgressBar() const { return progressBar_; }
 
+ signals:
+  // Each step as it is shown (caption and position), for whoever follows the progress.
+  void StepShown(const QString& text, int position);
+
  protected:
   // The user cannot dismiss the window; only HideProgress hides it.
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,90 @@
+// The prompts (filters, the real boxes' captions), the guard and the text edge.
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+#include "app/Guard.h"
+#include "app/Prompts.h"
+#include "app/QtText.h"
+#include "common/Errors.h"
+#include "support/TestSupport.h"
+#include "support/ui/ScriptedPrompts.h"
+
+using vz::test::G;
+using vz::test::ScriptedPrompts;
+
+class TestPrompts : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windowsFiltersBecomeQtFilters_data();
+  void windowsFiltersBecomeQtFilters();
+  void realBoxesCarryTheApplicationTitle();
+  void guardShowsTheErrorAndGoesOn();
+  void textCrossesTheEdge();
+};
+
+void TestPrompts::windowsFiltersBecomeQtFilters_data() {
+  QTest::addColumn<QString>("windows");
+  QTest::addColumn<QStringList>("qt");
+  QTest::newRow("described") << "Text files (*.txt)|*.txt|Any files (*.*)|*.*"
+                             << QStringList{"Text files (*.txt)", "Any files (*.*) (*)"};
+  QTest::newRow("pattern as description") << "*.txt|*.txt" << QStringList{"*.txt (*.txt)"};
+  QTest::newRow("several patterns")
+      << "Workbooks|*.xls;*.xlsx" << QStringList{"Workbooks (*.xls *.xlsx)"};
+  QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestPrompts::windowsFiltersBecomeQtFilters() {
+  QFETCH(QString, windows);
+  QFETCH(QStringList, qt);
+  QCOMPARE(vz::ToQtNameFilters(windows), qt);
+}
+
+void TestPrompts::realBoxesCarryTheApplicationTitle() {
+  // Answer the real question box from inside its own event loop.
+  QString caption;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    caption = box->windowTitle();
+    text = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  QVERIFY(vz::CurrentPrompts().Question(QStringLiteral("<b>a</b>\r\nb")));
+  QCOMPARE(caption, QString::fromUtf8("Tervane银行网上银行助手"));
+  QCOMPARE(text, QStringLiteral("<b>a</b>\nb"));
+}
+
+void TestPrompts::guardShowsTheErrorAndGoesOn() {
+  ScriptedPrompts prompts;
+  QVERIFY(!vz::Guard([] { throw vz::Error(G("收款人账号不能为空")); }));
+  QVERIFY(!vz::Guard([] { throw std::runtime_error("plain failure"); }));
+  QVERIFY(vz::Guard([] {}));
+  QCOMPARE(prompts.Texts(ScriptedPrompts::Kind::Error),
+           QStringList({QString::fromUtf8("收款人账号不能为空"), "plain failure"}));
+}
+
+void TestPrompts::textCrossesTheEdge() {
+  QCOMPARE(vz::GbkToQString(G("代发工资")), QString::fromUtf8("代发工资"));
+  QCOMPARE(vz::QStringToGbk(QString::fromUtf8("代发工资")), G("代发工资"));
+  std::string gbk;
+  QString bad;
+  QVERIFY(!vz::TryQStringToGbk(QString::fromUtf8("工资😀"), gbk, &bad));
+  QCOMPARE(bad, QString::fromUtf8("😀"));
+  try {
+    vz::QStringToGbk(QString::fromUtf8("工资😀"));
+    QFAIL("no error for a character without GBK form");
+  } catch (const vz::Error& error) {
+    QVERIFY2(std::string(error.what()).find("U+1F600") != std::string::npos, error.what());
+  }
+  const std::filesystem::path path = vz::QStringToPath(QString::fromUtf8("/tmp/批量转账.txt"));
+  QCOMPARE(vz::PathToQString(path), QString::fromUtf8("/tmp/批量转账.txt"));
+}
+
+QTEST_MAIN(TestPrompts)
+#include "tst_Prompts.moc"
