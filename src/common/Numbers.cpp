@@ -159,6 +159,12 @@ std::string FloatToStr15(double value) {
   std::string digits;
   int exponent = 0;
   Decimal15(value, digits, exponent);
+  // Rounded up, the largest doubles would give a text beyond the double range that no longer
+  // reads back; the largest 15-digit value below it stands in for them.
+  constexpr std::string_view kLargest = "179769313486231";
+  if (exponent == 308 && digits > kLargest) {
+    digits = kLargest;
+  }
   size_t last = digits.find_last_not_of('0');
   digits.resize(last + 1);
   std::string out = value < 0 ? "-" : "";

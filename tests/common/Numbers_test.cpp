@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/Errors.h"
 
 namespace vz {
@@ -64,6 +66,9 @@ TEST(NumberForms, FloatToStr15IsShortestWithFifteenDigits) {
       {6222020200112233445.0, "6.22202020011223E18"},
       {0, "0"},
       {0.1 + 0.2, "0.3"},
+      {std::numeric_limits<double>::max(), "1.79769313486231E308"},
+      {-std::numeric_limits<double>::max(), "-1.79769313486231E308"},
+      {1.79769313486231e308, "1.79769313486231E308"},
   };
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(FloatToStr15(value), text);

@@ -181,10 +181,10 @@ TEST_F(BatchFile, FaultyLinesRaiseTheirErrors) {
       {"abc", "'abc' is not a valid floating point value"},              // amount is read first
       {" #" + tail + "x|", "' #' is not a valid floating point value"},  // not a comment
   };
-  for (const auto& [line, message] : cases) {
+  for (const auto& c : cases) {
     TBT batch;
-    EXPECT_EQ(ErrorOf([&] { batch.AddLine(line); }), message) << line;
-    EXPECT_EQ(batch.Count(), 0) << line;
+    EXPECT_EQ(ErrorOf([&] { batch.AddLine(c.first); }), c.second) << c.first;
+    EXPECT_EQ(batch.Count(), 0) << c.first;
   }
 }
 
