@@ -38,7 +38,7 @@ QRect ScaledPicture::PictureRect() const {
     return {};
   }
   const QSize fitted = natural.scaled(size(), Qt::KeepAspectRatio);
-  return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+  return QRect(QPoint((width() - fitted.width()) / 2, 0), fitted);
 }
 
 void ScaledPicture::paintEvent(QPaintEvent*) {

@@ -14,7 +14,8 @@ namespace vz {
 QString ArtworkPath(const QString& name);
 QIcon ArtworkIcon(const QString& name);
 
-// A picture that fills its widget scaled proportionally (whole picture visible, centred).
+// A picture that fills its widget scaled proportionally: the whole picture visible, at the top,
+// centred across.
 class ScaledPicture : public QWidget {
   Q_OBJECT
 
