@@ -1,0 +1,180 @@
+#include "salary/Sheet.h"
+
+#include <algorithm>
+
+#include "common/ConstValues.h"
+#include "common/Errors.h"
+#include "common/Gbk.h"
+#include "common/Numbers.h"
+#include "salary/Data.h"
+
+namespace vz {
+namespace {
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsBlankRow(const std::vector<std::string>& row) {
+  return std::all_of(row.begin() + 1, row.end(),
+                     [](const std::string& cell) { return TrimBlanks(cell).empty(); });
+}
+
+}  // namespace
+
+std::string CellPositionText(size_t row, size_t column) {
+  return VZ_GBK("第") + std::to_string(row) + VZ_GBK("行,") + std::to_string(column) +
+         VZ_GBK("列,");
+}
+
+std::string SummaryText(size_t rowCount, double total) {
+  return VZ_GBK("共 ") + std::to_string(rowCount) + VZ_GBK(" 条记录") + VZ_GBK(",总金额: ") +
+         FormatMoney(total);
+}
+
+TSalarySheet::TSalarySheet(const TConfig& layout)
+    : layout_(layout), columns_(layout.Fields.size()) {
+  NewSheet();
+}
+
+std::vector<std::string>& TSalarySheet::RowAt(size_t row) {
+  if (row == 0 || row > rows_.size()) {
+    RaiseListIndex(static_cast<long long>(row));
+  }
+  return rows_[row - 1];
+}
+
+const std::vector<std::string>& TSalarySheet::RowAt(size_t row) const {
+  if (row == 0 || row > rows_.size()) {
+    RaiseListIndex(static_cast<long long>(row));
+  }
+  return rows_[row - 1];
+}
+
+const std::string& TSalarySheet::Caption(size_t column) const {
+  if (column == 0 || column > columns_) {
+    RaiseListIndex(static_cast<long long>(column));
+  }
+  return layout_.Fields[column - 1]->Caption;
+}
+
+const std::string& TSalarySheet::Cell(size_t row, size_t column) const {
+  const auto& cells = RowAt(row);
+  if (column > columns_) {
+    RaiseListIndex(static_cast<long long>(column));
+  }
+  return cells[column];
+}
+
+void TSalarySheet::SetCell(size_t row, size_t column, std::string_view text) {
+  auto& cells = RowAt(row);
+  if (column == 0 || column > columns_) {
+    RaiseListIndex(static_cast<long long>(column));
+  }
+  cells[column].assign(text);
+}
+
+void TSalarySheet::NewSheet() {
+  LoadLines({});
+}
+
+void TSalarySheet::LoadLines(const std::vector<std::string>& lines) {
+  // Rows that stay keep their row-number cell, as grid rows do.
+  rows_.resize(std::max<size_t>(1, lines.size()));
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    auto& cells = rows_[r];
+    cells.resize(columns_ + 1);
+    if (r < lines.size()) {
+      std::vector<std::string> pieces = SplitSalaryLine(lines[r], columns_);
+      std::move(pieces.begin(), pieces.end(), cells.begin() + 1);
+    } else {
+      std::fill(cells.begin() + 1, cells.end(), std::string());
+    }
+  }
+}
+
+void TSalarySheet::InsertRow(size_t row) {
+  if (row == 0 || row > rows_.size() + 1) {
+    RaiseListIndex(static_cast<long long>(row));
+  }
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row - 1),
+               std::vector<std::string>(columns_ + 1));
+}
+
+bool TSalarySheet::DeleteRow(size_t row) {
+  RowAt(row);
+  if (rows_.size() <= 1) {
+    return false;
+  }
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row - 1));
+  return true;
+}
+
+void TSalarySheet::RemoveBlankRows() {
+  // One pass keeping row 1 and every row with content: the same rows as removing blank rows
+  // one by one from the bottom, without moving the rest once per removed row.
+  auto keep = std::remove_if(rows_.begin() + 1, rows_.end(), IsBlankRow);
+  rows_.erase(keep, rows_.end());
+}
+
+TCheckResult TSalarySheet::CheckData() {
+  RemoveBlankRows();
+  for (size_t r = 1; r <= rows_.size(); ++r) {
+    auto& cells = rows_[r - 1];
+    cells[0] = std::to_string(r);
+    for (size_t c = 1; c <= columns_; ++c) {
+      std::string type(TrimBlanks(layout_.GetFieldType(c - 1)));
+      std::string_view v = TrimBlanks(cells[c]);
+      const std::string* fault = nullptr;
+      if (v.empty()) {
+        fault = &VZ_GBK("不能为空");
+      }
+      if (type == "N" && !IsDigits(v)) {
+        fault = &VZ_GBK("不是有效数字");
+      }
+      if (type == "M" && !IsFloat(v)) {
+        fault = &VZ_GBK("不是有效金额");
+      }
+      if (GbkFind(v, FieldSeparator) != std::string_view::npos) {
+        fault = &VZ_GBK("不能含有分隔符|");
+      }
+      if (fault) {
+        return {false, CellPositionText(r, c) + *fault, r, c};
+      }
+    }
+  }
+  return {};
+}
+
+double TSalarySheet::TotalMoney() const {
+  int money = layout_.IndexOfField(FieldMoney);
+  if (money < 0 || static_cast<size_t>(money) >= columns_) {
+    return 0;
+  }
+  double total = 0;
+  for (const auto& cells : rows_) {
+    total += StrToFloat(cells[static_cast<size_t>(money) + 1]);
+  }
+  return total;
+}
+
+std::string TSalarySheet::SummaryText() const {
+  return vz::SummaryText(rows_.size(), TotalMoney());
+}
+
+std::vector<std::string> TSalarySheet::BuildLines() const {
+  std::vector<std::string> lines;
+  lines.reserve(rows_.size());
+  for (const auto& cells : rows_) {
+    std::string line;
+    for (size_t c = 1; c <= columns_; ++c) {
+      line += TrimBlanks(cells[c]);
+      line += FieldSeparator;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace vz

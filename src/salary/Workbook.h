@@ -1,0 +1,86 @@
+#pragma once
+
+// The first worksheet of a workbook as the salary import sees it: rows and columns counted from
+// 1, the used range running from row 1 to the last row that holds a value in any column (an
+// empty text counts as a value; a blank cell does not), and each cell a typed value. The readers
+// (.xls, .xlsx, text tables) fill it; only the first ColumnCount() columns are kept, so a far-away
+// cell costs nothing but its row number.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vz {
+
+enum class TCellKind : std::uint8_t {
+  Empty,
+  Text,     // Text holds the characters (UTF-8, or GBK when the sheet says so)
+  Number,   // Number holds the value
+  Boolean,  // Number is 1 or 0
+  Date,     // Text holds the date and/or time form ("2024-03-05", "09:05:07", both)
+  Error,    // Text holds the error code ("#N/A"); such a value has no text form
+};
+
+struct TCellValue {
+  TCellKind Kind = TCellKind::Empty;
+  double Number = 0;
+  std::string Text;
+};
+
+class TWorksheet {
+ public:
+  // Largest row and column number a workbook can address.
+  static constexpr std::uint32_t MaxRow = 1048576;
+  static constexpr std::uint32_t MaxColumn = 16384;
+
+  explicit TWorksheet(size_t columnCount) : columnCount_(columnCount) {}
+
+  // Rows of the used range: 0 when no cell holds a value.
+  size_t RowCount() const { return rowCount_; }
+  // Columns kept, counted from 1.
+  size_t ColumnCount() const { return columnCount_; }
+
+  // Cell (row, column), counted from 1; empty outside the kept range.
+  const TCellValue& Cell(size_t row, size_t column) const;
+
+  // Readers store each cell here. A value that is not Empty, in any column, extends the used
+  // range; only columns up to ColumnCount() are kept. Returns the stored cell, or nullptr when the
+  // column is not kept.
+  TCellValue* Set(std::uint32_t row, std::uint32_t column, TCellValue value);
+
+  // Text cells hold GBK bytes as read (a GBK text table) instead of UTF-8.
+  bool TextIsGbk = false;
+
+ private:
+  size_t columnCount_;
+  size_t rowCount_ = 0;
+  std::map<std::uint32_t, std::vector<TCellValue>> rows_;
+};
+
+// Reads the first worksheet of the workbook at path, keeping columnCount columns. The format is
+// found from the content: an OLE2 compound file is an .xls workbook, a zip archive an .xlsx
+// workbook; other files are text tables when their name ends in .csv (comma separated) or .txt /
+// .tsv (tab separated). Raises "Cannot open file ..." when the file cannot be read, otherwise a
+// message naming the file for anything that cannot be read as a workbook.
+TWorksheet ReadWorkbook(const std::filesystem::path& path, size_t columnCount);
+
+// "无法导入文件"<path>"：" + reason (GBK).
+[[noreturn]] void RaiseWorkbookError(const std::filesystem::path& path, const std::string& reason);
+
+// How a number format shows a value.
+enum class TDateKind : std::uint8_t { None, Date, Time, DateTime };
+
+// The date kind of a number format code ("yyyy-mm-dd", "h:mm", "0.00", ...).
+TDateKind DateKindOfFormat(std::string_view formatCode);
+// The date kind of a built-in number format id.
+TDateKind DateKindOfBuiltinFormat(unsigned id);
+
+// The text of a serial date ("2024-03-05", "09:05:07" or "2024-03-05 09:05:07"), counted from
+// 1899-12-30 or, for 1904 workbooks, 1904-01-01. Empty when the value is no date (negative, past
+// 9999-12-31, not finite).
+std::string SerialDateText(double serial, bool date1904, TDateKind kind);
+
+}  // namespace vz

@@ -1,0 +1,154 @@
+// The workbook readers on files that make_workbooks.py writes at test time (openpyxl, xlwt and
+// hand-made zip packages).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "common/Errors.h"
+#include "salary/Data.h"
+#include "salary/Workbook.h"
+#include "support/TestSupport.h"
+
+namespace vz {
+namespace {
+
+using test::G;
+using Lines = std::vector<std::string>;
+
+class Workbooks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::ScratchDir();
+    std::string command = "/usr/bin/python3 '" VZ_SOURCE_DIR "/tests/salary/make_workbooks.py' '" +
+                          dir_->path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::filesystem::path File(std::string_view name) { return *dir_ / name; }
+
+  static TConfig Layout(size_t fields) {
+    TConfig config;
+    for (size_t i = 0; i < fields; ++i)
+      config.AddField("F" + std::to_string(i) + ",C,f");
+    return config;
+  }
+
+  static std::string ErrorOf(const std::filesystem::path& file, size_t fields = 4) {
+    try {
+      ImportExcelFile(file, Layout(fields));
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  static test::ScratchDir* dir_;
+};
+
+test::ScratchDir* Workbooks::dir_ = nullptr;
+
+// The sheet of make_workbooks.py: row 1 blank, a header, a long digit string stored as a number,
+// blank rows, dates, and a last row with a value only in the fifth column.
+Lines SheetLines(size_t fields) {
+  const std::vector<Lines> rows = {
+      {},
+      {"账号", "姓名", "金额", "日期", "备注"},
+      {"6.22202123456789E18", "张三", "150", "2024-03-05", "extra"},
+      {},
+      {"00123", "Li, Si", "150.5", "2024-03-05 09:05:07"},
+      {"1234.56", "王五", "-3", "09:05:07"},
+      {},
+      {"", "", "", "", "tail"},
+  };
+  Lines lines;
+  for (auto row : rows) {
+    row.resize(fields);
+    std::string line;
+    for (const auto& text : row)
+      line += G(text) + "|";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(Workbooks, EveryFormatGivesTheSameLines) {
+  for (const char* name : {"sheet.xls", "sheet.xlsx", "sheet.csv", "sheet-gbk.csv", "sheet.txt"}) {
+    for (size_t fields : {4, 6}) {
+      EXPECT_EQ(ImportExcelFile(File(name), Layout(fields)), SheetLines(fields)) << name;
+    }
+  }
+}
+
+TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
+  EXPECT_EQ(ImportExcelFile(File("shared.xlsx"), Layout(4)),
+            (Lines{G("账号|张三 |TRUE|2024-03-05|"), G("公式|_x0041_/ABC|1.5E20|2024-03-05|"),
+                   "||||", "||||"}));
+  // Of a large shared string table only the strings that kept cells use are taken.
+  EXPECT_EQ(ImportExcelFile(File("large-shared-strings.xlsx"), Layout(2)), (Lines{"s299999|s7|"}));
+}
+
+TEST_F(Workbooks, ProgressShowsTheBarePercentagePerRow) {
+  Lines captions;
+  bool visible = false;
+  TImportProgress progress{[&] { visible = true; },
+                           [&](const std::string& text, int position) {
+                             EXPECT_TRUE(visible);
+                             EXPECT_EQ(text, std::to_string(position));
+                             captions.push_back(text);
+                           },
+                           [&] { visible = false; }};
+  ImportExcelFile(File("sheet.xlsx"), Layout(2), progress);
+  EXPECT_EQ(captions, (Lines{"12", "25", "37", "50", "62", "75", "87", "100"}));
+  EXPECT_FALSE(visible);
+}
+
+TEST_F(Workbooks, ACellReferenceAtTheSheetsEndCostsOnlyItsRow) {
+  TWorksheet sheet = ReadWorkbook(File("far-cell.xlsx"), 3);
+  EXPECT_EQ(sheet.RowCount(), 1048576u);
+  EXPECT_EQ(sheet.Cell(1, 1).Number, 1);
+  EXPECT_EQ(sheet.Cell(1048576, 3).Kind, TCellKind::Empty);
+}
+
+TEST_F(Workbooks, CharactersWithoutGbkFormNameRowColumnAndCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"rare-character.xls", "第2行,2列,含有GBK编码不能表示的字符U+4DAE"},
+      {"rare-character.xlsx", "第2行,2列,含有GBK编码不能表示的字符U+4DAE"},
+      {"yen-sign.csv", "第1行,3列,含有GBK编码不能表示的字符U+00A5"},
+  };
+  for (const auto& [name, message] : cases) {
+    std::string error = ErrorOf(File(name));
+    EXPECT_NE(error.find(PathToGbk(File(name))), std::string::npos) << GbkToUtf8(error);
+    EXPECT_NE(error.find(G(message)), std::string::npos) << GbkToUtf8(error);
+  }
+}
+
+TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"truncated.xls", "文件已损坏或不是有效的Excel 97-2003工作簿"},
+      {"truncated.xlsx", "文件已损坏或不是有效的Excel工作簿（.xlsx）"},
+      {"not-a-workbook.dat", "不是可以识别的工作簿格式"},
+      {"password.xls", "文件受密码保护"},
+      {"password.xlsx", "文件受密码保护"},
+      {"column-out-of-range.xlsx", "单元格引用\"XFE1\"无效或超出工作表范围"},
+      {"row-out-of-range.xlsx", "单元格引用\"1048577\"无效或超出工作表范围"},
+      {"missing-shared-string.xlsx", "共享字符串5不存在"},
+      {"document-type.xlsx", "含有文档类型声明"},
+      {"broken-xml.xlsx", "xl/worksheets/sheet1.xml第1行"},
+      {"oversized-part.xlsx", "解压后超过256MB"},
+  };
+  for (const auto& [name, reason] : cases) {
+    std::string error = ErrorOf(File(name));
+    EXPECT_EQ(error.rfind(G("无法导入文件\"") + PathToGbk(File(name)) + G("\"："), 0), 0u)
+        << name << ": " << GbkToUtf8(error);
+    EXPECT_NE(error.find(G(reason)), std::string::npos) << name << ": " << GbkToUtf8(error);
+  }
+  EXPECT_EQ(ErrorOf(File("missing.xls")).rfind("Cannot open file", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vz
