@@ -1,14 +1,13 @@
 // The program's main routine: title, windows, the reference data loaded under the progress
 // window, the event loop, teardown.
 
-#include <QApplication>
-
+#include "app/Application.h"
 #include "app/Guard.h"
 #include "app/Startup.h"
 #include "common/UtilLib.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  vz::TApplication app(argc, argv);
   vz::InitApplication(app);
   int status = 1;
   vz::Guard([&] {

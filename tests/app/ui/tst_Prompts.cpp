@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <stdexcept>
 
+#include "app/Application.h"
 #include "app/Guard.h"
 #include "app/Prompts.h"
 #include "app/QtText.h"
@@ -25,6 +26,7 @@ class TestPrompts : public QObject {
   void realBoxesCarryTheApplicationTitle();
   void guardShowsTheErrorAndGoesOn();
   void textCrossesTheEdge();
+  void errorEscapingAnEventHandlerIsShown();
 };
 
 void TestPrompts::windowsFiltersBecomeQtFilters_data() {
@@ -86,5 +88,34 @@ void TestPrompts::textCrossesTheEdge() {
   QCOMPARE(vz::PathToQString(path), QString::fromUtf8("/tmp/批量转账.txt"));
 }
 
-QTEST_MAIN(TestPrompts)
+namespace {
+
+// An event handler that fails.
+class FailingObject : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) {
+      throw vz::Error(G("事件处理失败"));
+    }
+    return QObject::event(event);
+  }
+};
+
+}  // namespace
+
+void TestPrompts::errorEscapingAnEventHandlerIsShown() {
+  ScriptedPrompts prompts;
+  FailingObject object;
+  QEvent event(QEvent::User);
+  QVERIFY(!QCoreApplication::sendEvent(&object, &event));
+  QCOMPARE(prompts.Texts(ScriptedPrompts::Kind::Error),
+           QStringList{QString::fromUtf8("事件处理失败")});
+}
+
+// The program's own application object, as in the program.
+int main(int argc, char* argv[]) {
+  vz::TApplication app(argc, argv);
+  TestPrompts test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_Prompts.moc"
