@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cli/CliFixture.h"
+#include "common/Config.h"
+#include "common/TextFile.h"
+#include "salary/Data.h"
+#include "salary/SalaryInput.h"
+#include "salary/Sheet.h"
+
+namespace vz::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kWorkbook = fs::path(VZ_SOURCE_DIR) / "tests/cli/fixtures/salary.xlsx";
+
+// The shipped layout: Account (N), Name, Money (M), Remark.
+constexpr std::string_view kGood =
+    "6222020200112233|张三|1000.50|工资|\r\n"
+    "\r\n"
+    " 6222020200114455 |李四|234|奖金|\r\n";
+constexpr std::string_view kTabs =
+    "6222020200112233\t张三\t1000.5\t工资\r\n6222020200114455\t李四\t234\t奖金\r\n";
+constexpr std::string_view kGoodSummary = "共 2 条记录,总金额: 1,234.50\n";
+
+class SalaryCli : public CliFixture {
+ protected:
+  // What the salary editor saves from the same rows: its sheet's lines through WriteSalaryFile.
+  std::string EditorSaves(const fs::path& input) const {
+    TConfig layout;
+    layout.LoadFile(DataDir() / "Config.ini");
+    TSalarySheet sheet(layout);
+    sheet.LoadLines(ReadSalaryInput(input, layout));
+    EXPECT_TRUE(sheet.CheckData().Ok);
+    fs::path saved = dir_ / "editor.txt";
+    WriteSalaryFile(saved, sheet.BuildLines());
+    return ReadFileBytes(saved);
+  }
+};
+
+TEST_F(SalaryCli, CheckPrintsTheSummaryOrTheFirstFault) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string notWorkbook = Input("broken.xlsx", "6222|张三|100|工资|\r\n");
+  const CliCase cases[] = {
+      {{"salary", "check", Input("good.txt", kGood)}, std::string(kGoodSummary), "", 0},
+      {{"salary", "check", kWorkbook.string()}, std::string(kGoodSummary), "", 0},
+      {{"salary", "check",
+        Input("good.csv",
+              "6222020200112233,张三,1000.5,工资\r\n6222020200114455,李四,234,奖金\r\n")},
+       std::string(kGoodSummary),
+       "",
+       0},
+      // The extension decides: tab-separated fields are a table in .tsv, one field in .txt.
+      {{"salary", "check", Input("good.tsv", kTabs)}, std::string(kGoodSummary), "", 0},
+      {{"salary", "check", Input("tabs.txt", kTabs)}, "第1行,1列,不是有效数字\n", "", 1},
+      {{"salary", "check",
+        Input("bad_amount.txt", "6222|张三|100|工资|\r\n6223|李四|1,000|奖金|\r\n")},
+       "第2行,3列,不是有效金额\n",
+       "",
+       1},
+      {{"salary", "check", Input("bad_account.txt", "62 22|张三|100|工资|\r\n")},
+       "第1行,1列,不是有效数字\n",
+       "",
+       1},
+      {{"salary", "check", Input("empty.txt", "")}, "第1行,1列,不是有效数字\n", "", 1},
+      {{"salary", "check", missing},
+       "",
+       "Cannot open file \"" + missing + "\". No such file or directory\n",
+       2},
+      {{"salary", "check", notWorkbook}, "", "无法导入文件\"" + notWorkbook + "\"：", 2, true},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    ExpectRun(Run(c.Args), c);
+  }
+}
+
+TEST_F(SalaryCli, CheckWithoutTheLayoutIsAnError) {
+  fs::remove(DataDir() / "Config.ini");
+  ExpectRun(Run({"salary", "check", Input("good.txt", kGood)}),
+            {{}, "", "Cannot open file \"" + (DataDir() / "Config.ini").string() + "\".", 2, true});
+}
+
+TEST_F(SalaryCli, BuildWritesWhatTheEditorSaves) {
+  const fs::path good = Input("good.txt", kGood);
+  const fs::path out = dir_ / "out.txt";
+  ExpectRun(Run({"salary", "build", good.string(), "-o", out.string()}),
+            {{}, std::string(kGoodSummary) + out.string() + "\n", "", 0});
+  // Blank rows gone, cells trimmed, amounts as typed.
+  EXPECT_EQ(ReadFileBytes(out), G("6222020200112233|张三|1000.50|工资|\r\n"
+                                  "6222020200114455|李四|234|奖金|\r\n"));
+  EXPECT_EQ(ReadFileBytes(out), EditorSaves(good));
+
+  // A workbook too; "-o" may come first, and an existing file is replaced.
+  ExpectRun(Run({"salary", "build", "-o", out.string(), kWorkbook.string()}),
+            {{}, std::string(kGoodSummary) + out.string() + "\n", "", 0});
+  EXPECT_EQ(ReadFileBytes(out), G("6222020200112233|张三|1000.5|工资|\r\n"
+                                  "6222020200114455|李四|234|奖金|\r\n"));
+  EXPECT_EQ(ReadFileBytes(out), EditorSaves(kWorkbook));
+
+  // The file built here checks clean, as a file the editor saved.
+  ExpectRun(Run({"salary", "check", out.string()}), {{}, std::string(kGoodSummary), "", 0});
+}
+
+TEST_F(SalaryCli, BuildWithoutOutputUsesTheDefaultNameInTheCurrentDirectory) {
+  const std::string good = Input("good.txt", kGood);
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  CliResult run = Run({"salary", "build", good}, work);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(run.Out, m, std::regex("(.*\n)(代发工资_[0-9]+_[0-9]+\\.txt)\n")))
+      << run.Out;
+  EXPECT_EQ(m[1].str(), kGoodSummary);
+  EXPECT_EQ(ReadFileBytes(work / m[2].str()), EditorSaves(good));
+}
+
+TEST_F(SalaryCli, BuildWritesNothingWhenTheCheckFailsOrTheTargetCannotBeMade) {
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  ExpectRun(Run({"salary", "build", Input("bad.txt", "6222|张三|1,000|工资|\r\n")}, work),
+            {{}, "第1行,3列,不是有效金额\n", "", 1});
+  EXPECT_TRUE(fs::is_empty(work));
+
+  const fs::path target = dir_ / "no-such-dir" / "out.txt";
+  ExpectRun(
+      Run({"salary", "build", Input("good.txt", kGood), "-o", target.string()}),
+      {{}, "", "Cannot create file \"" + target.string() + "\". No such file or directory\n", 2});
+}
+
+}  // namespace
+}  // namespace vz::test
