@@ -4,6 +4,9 @@
 #include <string>
 
 #include "common/ConstValues.h"
+#include "refdata/ui/FrameDictConfig.h"
+#include "salary/ui/FrameBatchPay.h"
+#include "transfer/ui/FrameBatchTransfer.h"
 
 namespace vz {
 
@@ -13,9 +16,11 @@ namespace {
 //   {FrameBatchPayName, [](TfrmMain* owner) -> WorkFrame* { return new TfrmBatchPay(owner); }},
 std::map<std::string, FrameFactory, std::less<>>& Factories() {
   static std::map<std::string, FrameFactory, std::less<>> factories = {
-      {FrameBatchPayName, {}},
-      {FrameBatchTransferName, {}},
-      {FrameDictConfigName, {}},
+      {FrameBatchPayName, [](TfrmMain* owner) -> WorkFrame* { return new TfrmBatchPay(owner); }},
+      {FrameBatchTransferName,
+       [](TfrmMain* owner) -> WorkFrame* { return new TfrmBatchTransfer(owner); }},
+      {FrameDictConfigName,
+       [](TfrmMain* owner) -> WorkFrame* { return new TfrmDictConfig(owner); }},
   };
   return factories;
 }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 
 #include "app/Guard.h"
@@ -24,7 +25,9 @@
 namespace vz {
 
 // The drop-down's entries as a model: a search that finds thousands of branches hands its result
-// over in one reset, and only the rows the list shows are ever converted for display.
+// over in one reset, and only the rows the list shows are ever converted for display. Without
+// results it holds one blank row that cannot be chosen, because a combo box does not open an
+// empty list and the user is to see the empty result.
 class TBankSearchResults : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
@@ -38,17 +41,24 @@ class TBankSearchResults : public QAbstractListModel {
   }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : std::max<int>(1, static_cast<int>(entries_.size()));
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return IsEntry(index) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= rowCount()) {
+    if (!IsEntry(index) || (role != Qt::DisplayRole && role != Qt::EditRole)) {
       return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-      return GbkToQString(entries_[static_cast<size_t>(index.row())].Text);
-    }
-    return {};
+    return GbkToQString(entries_[static_cast<size_t>(index.row())].Text);
+  }
+
+ private:
+  bool IsEntry(const QModelIndex& index) const {
+    return index.isValid() && index.row() >= 0 &&
+           static_cast<size_t>(index.row()) < entries_.size();
   }
 
  private:

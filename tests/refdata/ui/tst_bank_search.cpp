@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -40,16 +41,23 @@ SmallContext Branches() {
   });
 }
 
-// The codes of the branches the drop-down lists, checked against its texts and the names.
+// The codes of the branches the drop-down lists, checked against its texts and the names. An
+// empty result shows as one blank row that cannot be chosen.
 QString ListedCodes(const TfrmBankSearch& dialog) {
   const auto& results = dialog.Results();
-  if (static_cast<int>(results.size()) != dialog.cboBankCode->count()) {
+  const QComboBox* combo = dialog.cboBankCode;
+  if (results.empty()) {
+    const bool blank = combo->count() == 1 && combo->itemText(0).isEmpty() &&
+                       !(combo->model()->flags(combo->model()->index(0, 0)) & Qt::ItemIsEnabled);
+    return blank ? QString() : QStringLiteral("no blank row for an empty result");
+  }
+  if (static_cast<int>(results.size()) != combo->count()) {
     return QStringLiteral("results and drop-down differ");
   }
   QStringList codes;
   for (size_t i = 0; i < results.size(); ++i) {
     const vz::TBankCode* branch = results[i].Record;
-    if (dialog.cboBankCode->itemText(static_cast<int>(i)) != vz::GbkToQString(branch->Name)) {
+    if (combo->itemText(static_cast<int>(i)) != vz::GbkToQString(branch->Name)) {
       return QStringLiteral("entry text is not the branch name");
     }
     codes << vz::GbkToQString(branch->Code);
@@ -61,11 +69,33 @@ QListView* PopupView(const TfrmBankSearch& dialog) {
   return qobject_cast<QListView*>(dialog.cboBankCode->view());
 }
 
+// Types text into a widget: ASCII as key strokes, everything else as an input method commits it
+// (QTest's key strokes only know Latin-1).
+void Type(QWidget* widget, const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size()) {
+    qsizetype end = i;
+    const bool ascii = text[i].unicode() < 0x80;
+    while (end < text.size() && (text[end].unicode() < 0x80) == ascii) {
+      ++end;
+    }
+    if (ascii) {
+      QTest::keyClicks(widget, text.mid(i, end - i));
+    } else {
+      QInputMethodEvent event;
+      event.setCommitString(text.mid(i, end - i));
+      QCoreApplication::sendEvent(widget, &event);
+    }
+    i = end;
+  }
+}
+
 // Runs a search as the user does: types the words and clicks "查询".
 void Search(TfrmBankSearch& dialog, const QString& words) {
   dialog.cboBankCode->hidePopup();
   dialog.edtName->clear();
-  QTest::keyClicks(dialog.edtName, words);
+  Type(dialog.edtName, words);
+  QCOMPARE(dialog.edtName->text(), words);
   QTest::mouseClick(dialog.btnSearch, Qt::LeftButton);
 }
 
@@ -96,6 +126,7 @@ class TestBankSearch : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void layoutCaptionsAndKeyboardOrder();
   void keywords_data();
   void keywords();
@@ -106,6 +137,20 @@ class TestBankSearch : public QObject {
   void showBankSearchUsesANewDialogEachTime();
   void hookStandsInForTheDialog();
 };
+
+void TestBankSearch::initTestCase() {
+  // The offscreen platform cannot raise windows or grab the keyboard for the drop-down list;
+  // its notes about that say nothing about the dialog.
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg &&
+            message.startsWith(QStringLiteral("This plugin does not support"))) {
+          return;
+        }
+        previous(type, context, message);
+      });
+}
 
 void TestBankSearch::layoutCaptionsAndKeyboardOrder() {
   auto context = Branches();
@@ -130,7 +175,8 @@ void TestBankSearch::layoutCaptionsAndKeyboardOrder() {
   QCOMPARE(dialog.cboBankCode->pos(), QPoint(96, 56));
   QCOMPARE(dialog.cboBankCode->width(), 297);
   QVERIFY(!dialog.cboBankCode->isEditable());
-  QCOMPARE(dialog.cboBankCode->count(), 0);
+  QCOMPARE(ListedCodes(dialog), QString());
+  QCOMPARE(dialog.cboBankCode->currentIndex(), -1);
   QCOMPARE(dialog.memHint->geometry(), QRect(32, 88, 361, 97));
   QVERIFY(dialog.memHint->isReadOnly());
   QCOMPARE(dialog.memHint->palette().color(QPalette::Base),
@@ -206,7 +252,7 @@ void TestBankSearch::enterInTheEditRunsTheSearch() {
   auto context = Branches();
   TfrmBankSearch dialog;
   dialog.show();
-  QTest::keyClicks(dialog.edtName, U("工商+Tervane"));
+  Type(dialog.edtName, U("工商+Tervane"));
   QTest::keyClick(dialog.edtName, Qt::Key_Return);
   QCOMPARE(ListedCodes(dialog), QStringLiteral("2,3,5"));
   QVERIFY(PopupView(dialog)->isVisible());
@@ -248,6 +294,19 @@ void TestBankSearch::searchingAgainDropsTheChoice() {
   QTest::mouseClick(fresh.btnOK, Qt::LeftButton);
   QCOMPARE(fresh.result(), int(QDialog::Accepted));
   QVERIFY(fresh.SelectedBranch == nullptr);
+
+  // The blank row of an empty result cannot be chosen.
+  TfrmBankSearch empty;
+  empty.show();
+  Search(empty, U("工商+农业"));
+  QListView* view = PopupView(empty);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(0, 0)).center());
+  empty.cboBankCode->hidePopup();
+  QCOMPARE(empty.cboBankCode->currentIndex(), -1);
+  QTest::mouseClick(empty.btnOK, Qt::LeftButton);
+  QCOMPARE(empty.result(), int(QDialog::Accepted));
+  QVERIFY(empty.SelectedBranch == nullptr);
 }
 
 void TestBankSearch::cancelReturnsNoBranch() {
@@ -283,7 +342,7 @@ void TestBankSearch::showBankSearchUsesANewDialogEachTime() {
         seen << QStringLiteral("no dialog");
         return;
       }
-      seen << (dialog->edtName->text().isEmpty() && dialog->cboBankCode->count() == 0
+      seen << (dialog->edtName->text().isEmpty() && dialog->Results().empty()
                    ? QStringLiteral("empty")
                    : QStringLiteral("not empty"));
       Search(*dialog, U("Tervane储蓄"));
