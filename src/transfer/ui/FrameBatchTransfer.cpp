@@ -218,6 +218,8 @@ void TfrmBatchTransfer::CreatePanel() {
   PrepareList(cboPayeeAcNo, payees_);
   cboPayeeAcNo->setCompleter(nullptr);  // completion of saved numbers is the editor's own
   cboPayeeAcNo->setValidator(validator(cboPayeeAcNo));
+  // Keys reach the box and are passed on to its edit; watch both.
+  cboPayeeAcNo->installEventFilter(this);
   cboPayeeAcNo->lineEdit()->installEventFilter(this);
   connect(cboPayeeAcNo, &QComboBox::activated, this, [this](int row) {
     payee_ = payees_->Record(row);
@@ -369,11 +371,17 @@ void TfrmBatchTransfer::SetTabOrder() {
 
 void TfrmBatchTransfer::InitFrame() {
   batch_ = std::make_unique<TBT>();
-  provinces_->SetEntries(Context->Provinces->Entries());
-  SetRow(cboProvince, -1);
+  {
+    const QSignalBlocker block(cboProvince);
+    provinces_->SetEntries(Context->Provinces->Entries());
+    cboProvince->setCurrentIndex(-1);
+  }
   FitListWidth(cboProvince, provinces_->LongestText());
-  bankTypes_->SetEntries(Context->BankTypes->Entries());
-  SetRow(cboBankType, -1);
+  {
+    const QSignalBlocker block(cboBankType);
+    bankTypes_->SetEntries(Context->BankTypes->Entries());
+    cboBankType->setCurrentIndex(-1);
+  }
   FitListWidth(cboBankType, bankTypes_->LongestText());
   {
     const QSignalBlocker block(cboRemark);
@@ -491,7 +499,8 @@ void TfrmBatchTransfer::SelectBranchByCode(std::string_view code) {
 // ------------------------------------------------------------------ account box
 
 bool TfrmBatchTransfer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cboPayeeAcNo->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == cboPayeeAcNo || watched == cboPayeeAcNo->lineEdit()) &&
+      event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     payeeDeleting_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
                      key->matches(QKeySequence::Cut) ||
