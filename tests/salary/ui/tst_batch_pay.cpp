@@ -93,8 +93,8 @@ QStringList Rows(const TfrmBatchPay& frame) {
   return rows;
 }
 
-// Types into whatever has the focus, one key per character: Tab and Return as keys, any other
-// character as a key press carrying that text (so Chinese characters arrive as typed).
+// Types into whatever has the focus, one key per character: Tab and Return ("\n") as keys, any
+// other character as a key press carrying that text (so Chinese characters arrive as typed).
 void Type(const QString& keys) {
   for (const QChar c : keys) {
     QWidget* target = QApplication::focusWidget();
@@ -103,6 +103,7 @@ void Type(const QString& keys) {
       QTest::keyClick(target, Qt::Key_Tab);
     } else if (c == '\n') {
       QTest::keyClick(target, Qt::Key_Return);
+      QCoreApplication::processEvents();  // the grid takes the cell's text in a queued call
     } else {
       const auto key = c.unicode() < 128 && c.isLetterOrNumber()
                            ? static_cast<Qt::Key>(c.toUpper().unicode())
