@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <algorithm>
 #include <utility>
@@ -67,6 +68,20 @@ class TBankSearchResults : public QAbstractListModel {
 
 namespace {
 
+// Drops the list below the combo box, as on Windows, instead of over it as a menu. A menu-like
+// list is sized from every entry's text, which a search with many thousands of results makes
+// slow; the plain list measures only the rows it shows.
+class TListBelowStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) {
+      return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 BankSearchHook& Hook() {
   static BankSearchHook hook;
   return hook;
@@ -124,6 +139,9 @@ TfrmBankSearch::TfrmBankSearch(QWidget* parent)
   cboBankCode->setObjectName(QStringLiteral("cboBankCode"));
   cboBankCode->setGeometry(96, 56, 297, 21);
   cboBankCode->setEditable(false);
+  auto* listBelow = new TListBelowStyle();
+  listBelow->setParent(cboBankCode);
+  cboBankCode->setStyle(listBelow);
   // Never measure every entry for a size: the width is fixed, and a common word can find
   // thousands of branches.
   cboBankCode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
