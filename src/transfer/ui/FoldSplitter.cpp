@@ -9,7 +9,7 @@ namespace vz {
 
 namespace {
 
-constexpr int kBarWidth = 8;
+constexpr int kBarWidth = 10;
 constexpr int kButtonHeight = 48;
 
 // The bar, with the fold button in its middle.
@@ -19,7 +19,6 @@ class TFoldHandle : public QSplitterHandle {
       : QSplitterHandle(orientation, parent) {
     button_ = new QToolButton(this);
     button_->setObjectName(QStringLiteral("btnFold"));
-    button_->setAutoRaise(true);
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setCursor(Qt::ArrowCursor);
     button = button_;

@@ -156,7 +156,7 @@ QAction* TfrmBatchTransfer::MakeAction(const char* name, const QString& caption,
 void TfrmBatchTransfer::CreateActions() {
   QStyle* look = style();
   actHelp = MakeAction("actHelp", Text("使用说明"), &TfrmBatchTransfer::actHelpExecute);
-  actHelp->setIcon(look->standardIcon(QStyle::SP_DialogHelpButton));
+  actHelp->setIcon(look->standardIcon(QStyle::SP_MessageBoxQuestion));
   // F1 is the main window's shortcut for the same help text; a second one here would make the
   // key ambiguous and do nothing.
   actHelp->setToolTip(Text("使用说明 (F1)"));
