@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -107,7 +108,28 @@ void BM_LoadBankCodes(benchmark::State& state) {
   state.counters["branches"] = static_cast<double>(count);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(file)));
 }
-BENCHMARK(BM_LoadBankCodes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadBankCodes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+
+// The same load paying for fresh pages each time, as the first load of a process does: the
+// memory of the previous load is handed back to the system before each one.
+void BM_LoadBankCodesFreshPages(benchmark::State& state) {
+  if (!HaveData(state)) {
+    return;
+  }
+  const fs::path file = DataDir() / vz::BankCodeFileName;
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    auto list = std::make_unique<vz::TBankCodeList>();
+    state.ResumeTiming();
+    list->LoadFile(file);
+    benchmark::DoNotOptimize(list->Count());
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadBankCodesFreshPages)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SearchByKeywords(benchmark::State& state) {
   if (!HaveData(state)) {
@@ -123,7 +145,7 @@ void BM_SearchByKeywords(benchmark::State& state) {
   }
   state.counters["found"] = static_cast<double>(found.size());
 }
-BENCHMARK(BM_SearchByKeywords)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_SearchByKeywords)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5);
 
 void BM_ListBranches(benchmark::State& state) {
   if (!HaveData(state)) {
@@ -138,7 +160,7 @@ void BM_ListBranches(benchmark::State& state) {
   }
   state.counters["found"] = static_cast<double>(found.size());
 }
-BENCHMARK(BM_ListBranches)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ListBranches)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5);
 
 void BM_ContextLoad(benchmark::State& state) {
   if (!HaveData(state)) {
@@ -150,7 +172,7 @@ void BM_ContextLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(context.BankCodes->Count());
   }
 }
-BENCHMARK(BM_ContextLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ContextLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 // Heap taken by the six loaded lists: the peak while loading and what stays afterwards,
 // against the total size of the six files.

@@ -136,8 +136,17 @@ class TCodeList : public TRefList<T> {
   // Makes room for the records of a text of size bytes whose start is sample.
   void ReserveFor(std::string_view sample, size_t size);
 
+  // Entries [First, Last) of one loaded file, whose display texts lie in Text in entry order:
+  // a search can run over the file's text at once.
+  struct TLoadedSpan {
+    std::string_view Text;
+    size_t First;
+    size_t Last;
+  };
+
   TTextStore texts_;
   TRecordStore<T> records_;
+  std::vector<TLoadedSpan> spans_;
 };
 
 }  // namespace vz

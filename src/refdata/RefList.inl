@@ -61,13 +61,27 @@ void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
     T* record = records_.Add(T::FromPieces(pieces));
     this->entries_.push_back({record->Name, record});
   };
-  ReadFileInPieces(path, texts_, [&](std::string_view text, size_t size, bool atEnd) {
-    if (!scanner) {
-      ReserveFor(text, size);
-      scanner.emplace(text.data());
+  const size_t first = this->entries_.size();
+  std::string_view text;
+  const auto noteSpan = [&] {
+    if (this->entries_.size() > first) {
+      spans_.push_back({text, first, this->entries_.size()});
     }
-    return scanner->Feed(text.size(), atEnd, add);
-  });
+  };
+  try {
+    ReadFileInPieces(path, texts_, [&](std::string_view read, size_t size, bool atEnd) {
+      text = read;
+      if (!scanner) {
+        ReserveFor(read, size);
+        scanner.emplace(read.data());
+      }
+      return scanner->Feed(read.size(), atEnd, add);
+    });
+  } catch (...) {
+    noteSpan();  // the lines before a faulty one stay in the list
+    throw;
+  }
+  noteSpan();
 }
 
 template <class T>
@@ -113,6 +127,7 @@ void TCodeList<T>::ClearRecords() {
   this->entries_.shrink_to_fit();
   records_.Clear();
   texts_.Clear();
+  spans_.clear();
 }
 
 template <class T>
