@@ -104,8 +104,7 @@ QString HintText() {
 
 }  // namespace
 
-TfrmBankSearch::TfrmBankSearch(QWidget* parent)
-    : QDialog(parent), results_(new TBankSearchResults(this)) {
+TfrmBankSearch::TfrmBankSearch(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmBankSearch"));
   setWindowTitle(Text("网点查询"));
   setFont(ProgramFont());
@@ -117,6 +116,10 @@ TfrmBankSearch::TfrmBankSearch(QWidget* parent)
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(0, 0, 415, 252);
+  // Made after the group box, so they go after the drop-down that uses them.
+  results_ = new TBankSearchResults(this);
+  auto* listBelow = new TListBelowStyle();
+  listBelow->setParent(this);
 
   lblName = new QLabel(Text("账号网点名称："), GroupBox1);
   lblName->move(8, 32);
@@ -139,8 +142,6 @@ TfrmBankSearch::TfrmBankSearch(QWidget* parent)
   cboBankCode->setObjectName(QStringLiteral("cboBankCode"));
   cboBankCode->setGeometry(96, 56, 297, 21);
   cboBankCode->setEditable(false);
-  auto* listBelow = new TListBelowStyle();
-  listBelow->setParent(cboBankCode);
   cboBankCode->setStyle(listBelow);
   // Never measure every entry for a size: the width is fixed, and a common word can find
   // thousands of branches.
