@@ -87,7 +87,7 @@ class TSalaryCellDelegate : public QStyledItemDelegate {
       : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
+                        const QModelIndex& /*index*/) const override {
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("edtCell"));
     editor->setFrame(false);
@@ -99,7 +99,6 @@ class TSalaryCellDelegate : public QStyledItemDelegate {
         refused_(refused);
       }
     }));
-    (void)index;
     return editor;
   }
 
