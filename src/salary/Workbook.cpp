@@ -85,6 +85,12 @@ TCellValue* TWorksheet::Set(std::uint32_t row, std::uint32_t column, TCellValue 
   return &cells[column - 1];
 }
 
+void TWorksheet::ExtendUsedRange(std::uint32_t row) {
+  if (row > rowCount_) {
+    rowCount_ = row;
+  }
+}
+
 void RaiseWorkbookError(const std::filesystem::path& path, const std::string& reason) {
   throw Error(VZ_GBK("无法导入文件\"") + PathToGbk(path) + VZ_GBK("\"：") + reason);
 }

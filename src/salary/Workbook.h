@@ -51,6 +51,20 @@ class TWorksheet {
   // column is not kept.
   TCellValue* Set(std::uint32_t row, std::uint32_t column, TCellValue value);
 
+  // Extends the used range to row (a value the caller knows of but does not store).
+  void ExtendUsedRange(std::uint32_t row);
+
+  // Calls f(row, column, value) for every kept cell that is not Empty, row by row.
+  template <typename F>
+  void ForEachCell(F&& f) const {
+    for (const auto& [row, cells] : rows_) {
+      for (size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].Kind != TCellKind::Empty)
+          f(row, static_cast<std::uint32_t>(c + 1), cells[c]);
+      }
+    }
+  }
+
   // Text cells hold GBK bytes as read (a GBK text table) instead of UTF-8.
   bool TextIsGbk = false;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Errors.h"
 #include "common/Gbk.h"
 
 namespace vz {
@@ -51,17 +52,20 @@ bool IsEncryptedPackage(const std::filesystem::path& path) {
   RaiseWorkbookError(path, VZ_GBK("文件受密码保护（已加密），请先在Excel中取消密码再导入"));
 }
 
-[[noreturn]] void RaiseFreeXl(const std::filesystem::path& path, int code) {
-  if (code == FREEXL_INSUFFICIENT_MEMORY) {
-    RaiseWorkbookError(path, VZ_GBK("内存不足，无法读取该工作簿"));
-  }
-  RaiseWorkbookError(path, VZ_GBK("文件已损坏或不是有效的Excel 97-2003工作簿（.xls，错误代码") +
-                               std::to_string(code) + VZ_GBK("）"));
+[[noreturn]] void RaiseDamaged(const std::filesystem::path& path, const std::string& detail) {
+  RaiseWorkbookError(
+      path, VZ_GBK("文件已损坏或不是有效的Excel 97-2003工作簿（.xls") + detail + VZ_GBK("）"));
 }
 
-}  // namespace
+[[noreturn]] void RaiseFreeXl(const std::filesystem::path& path, int code) {
+  if (code == FREEXL_INSUFFICIENT_MEMORY) {
+    RaiseWorkbookError(path, VZ_GBK("工作簿过大或已损坏，无法读取"));
+  }
+  RaiseDamaged(path, VZ_GBK("，错误代码") + std::to_string(code));
+}
 
-void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet) {
+// The reading itself, in the isolated process.
+void ReadWithFreeXl(const std::filesystem::path& path, TWorksheet& sheet) {
   FreeXlHandle xls;
   int rc = freexl_open(path.c_str(), xls.Out());
   unsigned password = 0;
@@ -93,7 +97,7 @@ void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet) {
   if (rc != FREEXL_OK) {
     RaiseFreeXl(path, rc);
   }
-  for (unsigned r = 0; r < rows; ++r) {
+  for (unsigned r = 0; r < rows && r < TWorksheet::MaxRow; ++r) {
     for (unsigned c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
       rc = freexl_get_cell_value(xls.Get(), r, static_cast<unsigned short>(c), &cell);
@@ -129,6 +133,108 @@ void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet) {
       sheet.Set(r + 1, c + 1, std::move(value));
     }
   }
+}
+
+// The isolated process answers with 'E' and the error message, or with 'K', the used range's
+// row count and the kept cells (row, column, kind, number, text length, text).
+template <typename T>
+void Put(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string Encode(const TWorksheet& sheet) {
+  std::string out = "K";
+  Put<std::uint64_t>(out, sheet.RowCount());
+  sheet.ForEachCell([&](std::uint32_t row, std::uint32_t column, const TCellValue& value) {
+    Put<std::uint32_t>(out, row);
+    Put<std::uint32_t>(out, column);
+    Put<std::uint8_t>(out, static_cast<std::uint8_t>(value.Kind));
+    Put<double>(out, value.Number);
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(value.Text.size()));
+    out += value.Text;
+  });
+  return out;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view data) : data_(data) {}
+  template <typename T>
+  bool Get(T& value) {
+    if (data_.size() - pos_ < sizeof value)
+      return false;
+    std::memcpy(&value, data_.data() + pos_, sizeof value);
+    pos_ += sizeof value;
+    return true;
+  }
+  bool Text(size_t size, std::string& text) {
+    if (data_.size() - pos_ < size)
+      return false;
+    text.assign(data_.substr(pos_, size));
+    pos_ += size;
+    return true;
+  }
+  bool AtEnd() const { return pos_ == data_.size(); }
+
+ private:
+  std::string_view data_;
+  size_t pos_ = 0;
+};
+
+bool Decode(std::string_view reply, TWorksheet& sheet) {
+  Reader in(reply.substr(1));
+  std::uint64_t rows = 0;
+  if (!in.Get(rows) || rows > TWorksheet::MaxRow)
+    return false;
+  sheet.ExtendUsedRange(static_cast<std::uint32_t>(rows));
+  while (!in.AtEnd()) {
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+    std::uint8_t kind = 0;
+    std::uint32_t size = 0;
+    TCellValue value;
+    if (!in.Get(row) || !in.Get(column) || !in.Get(kind) || !in.Get(value.Number) ||
+        !in.Get(size) || !in.Text(size, value.Text)) {
+      return false;
+    }
+    if (row == 0 || row > rows || column == 0 || column > sheet.ColumnCount() ||
+        kind > static_cast<std::uint8_t>(TCellKind::Error)) {
+      return false;
+    }
+    value.Kind = static_cast<TCellKind>(kind);
+    sheet.Set(row, column, std::move(value));
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet,
+                 const platform::IsolationLimits& limits) {
+  const size_t columns = sheet.ColumnCount();
+  std::string reply;
+  platform::IsolatedResult result = platform::RunIsolated(
+      [&]() -> std::string {
+        TWorksheet read(columns);
+        try {
+          ReadWithFreeXl(path, read);
+        } catch (const Error& e) {
+          return std::string("E") + e.what();
+        }
+        return Encode(read);
+      },
+      limits, reply);
+  if (result != platform::IsolatedResult::Ok || reply.empty()) {
+    RaiseDamaged(path, VZ_GBK("，读取时出错"));
+  }
+  if (reply[0] == 'E') {
+    throw Error(reply.substr(1));
+  }
+  TWorksheet read(columns);
+  if (reply[0] != 'K' || !Decode(reply, read)) {
+    RaiseDamaged(path, VZ_GBK("，读取时出错"));
+  }
+  sheet = std::move(read);
 }
 
 }  // namespace vz

@@ -150,5 +150,15 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
   EXPECT_EQ(ErrorOf(File("missing.xls")).rfind("Cannot open file", 0), 0u);
 }
 
+TEST_F(Workbooks, AWorkbookThatBreaksTheXlsLibraryIsOnlyAnError) {
+  // FreeXL reads past its buffers on this file (found by fuzzing); it runs isolated, so the
+  // program reports the file and goes on.
+  auto file = std::filesystem::path(VZ_SOURCE_DIR) / "tests/salary/fixtures/freexl-overread.xls";
+  std::string error = ErrorOf(file);
+  EXPECT_EQ(error.rfind(G("无法导入文件\"") + PathToGbk(file) + G("\"："), 0), 0u)
+      << GbkToUtf8(error);
+  EXPECT_EQ(ImportExcelFile(File("sheet.xls"), Layout(4)), SheetLines(4));  // still reading
+}
+
 }  // namespace
 }  // namespace vz

@@ -1,0 +1,34 @@
+// Fuzzes the reader of text tables (comma or tab separated; UTF-8, UTF-16 or GBK) and the
+// conversion of what it read into salary lines.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/Errors.h"
+#include "salary/CsvReader.h"
+#include "salary/Data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const vz::TConfig layout = [] {
+    vz::TConfig config;
+    config.AddField("Account,N,a");
+    config.AddField("Name,C,n");
+    config.AddField("Money,M,m");
+    return config;
+  }();
+  if (size == 0)
+    return 0;
+  // The first byte picks the separator, as the file name would.
+  char separator = (data[0] & 1) ? '\t' : ',';
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  vz::TWorksheet sheet(layout.Fields.size());
+  try {
+    vz::ReadTextTable(bytes, separator, "fuzz.csv", sheet);
+    vz::TDataList list(layout);
+    list.ReadSheet(sheet);
+    (void)list.ToLines("|");
+  } catch (const vz::Error&) {
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+// Fuzzes the .xls path (FreeXL behind our reader) and the conversion into salary lines. FreeXL
+// reads only from a file, so each input is written to one temporary file first.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/Errors.h"
+#include "common/TextFile.h"
+#include "salary/Data.h"
+#include "salary/XlsReader.h"
+
+namespace {
+
+const std::filesystem::path& InputFile() {
+  static const std::filesystem::path file = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_xls_XXXXXX").string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+      std::abort();
+    ::close(fd);
+    std::atexit([] { std::filesystem::remove(InputFile()); });
+    return std::filesystem::path(pattern);
+  }();
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const vz::TConfig layout = [] {
+    vz::TConfig config;
+    config.AddField("Account,N,a");
+    config.AddField("Name,C,n");
+    config.AddField("Money,M,m");
+    return config;
+  }();
+  vz::WriteFileAtomic(InputFile(), std::string_view(reinterpret_cast<const char*>(data), size));
+  vz::TWorksheet sheet(layout.Fields.size());
+  try {
+    vz::ReadXlsFile(InputFile(), sheet);
+    vz::TDataList list(layout);
+    list.ReadSheet(sheet);
+    (void)list.ToLines("|");
+  } catch (const vz::Error&) {
+  }
+  return 0;
+}

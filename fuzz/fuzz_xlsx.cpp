@@ -1,0 +1,38 @@
+// Fuzzes the .xlsx reader (zip package, relationships, styles, sheet and shared strings) on
+// whole file bytes, and the conversion of what it read into salary lines.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/Errors.h"
+#include "salary/Data.h"
+#include "salary/XlsxReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const vz::TConfig layout = [] {
+    vz::TConfig config;
+    config.AddField("Account,N,a");
+    config.AddField("Name,C,n");
+    config.AddField("Money,M,m");
+    return config;
+  }();
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  vz::TWorksheet sheet(layout.Fields.size());
+  try {
+    vz::ReadXlsxBytes(bytes, "fuzz.xlsx", sheet);
+  } catch (const vz::Error&) {
+    return 0;
+  }
+  // A far-away cell makes a legitimately long sheet; converting a million blank rows only
+  // spends the fuzzer's time.
+  if (sheet.RowCount() <= 10000) {
+    vz::TDataList list(layout);
+    try {
+      list.ReadSheet(sheet);
+      (void)list.ToLines("|");
+    } catch (const vz::Error&) {
+    }
+  }
+  return 0;
+}
