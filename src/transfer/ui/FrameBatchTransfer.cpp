@@ -509,6 +509,10 @@ bool TfrmBatchTransfer::eventFilter(QObject* watched, QEvent* event) {
                      key->matches(QKeySequence::DeleteEndOfLine) ||
                      key->matches(QKeySequence::DeleteCompleteLine);
   }
+  if (event->type() == QEvent::Hide && MainForm() && watched == MainForm()->DictConfigFrame &&
+      Context && batch_) {
+    Guard([this] { RefreshFrame(); });
+  }
   return WorkFrame::eventFilter(watched, event);
 }
 
@@ -798,8 +802,14 @@ void TfrmBatchTransfer::actHelpExecute() {
 }
 
 void TfrmBatchTransfer::actOpenFilePayeeAcExecute() {
-  if (MainForm()) {
-    MainForm()->actSetPayeeAccountExecute();
+  if (!MainForm()) {
+    return;
+  }
+  MainForm()->actSetPayeeAccountExecute();
+  // The payee screen covers the editor, which stays visible beneath: when the user returns from
+  // it, the account list must not offer payees that were just deleted.
+  if (QWidget* payees = MainForm()->DictConfigFrame) {
+    payees->installEventFilter(this);
   }
 }
 
