@@ -223,6 +223,7 @@ void TfrmBatchTransfer::CreatePanel() {
   cboPayeeAcNo->lineEdit()->installEventFilter(this);
   connect(cboPayeeAcNo, &QComboBox::activated, this, [this](int row) {
     payee_ = payees_->Record(row);
+    shownPayee_ = nullptr;
     payeeDeleting_ = false;
     actShowPayeeInfo->trigger();
   });
@@ -462,6 +463,10 @@ void TfrmBatchTransfer::actListBankCodeExecute() {
 }
 
 void TfrmBatchTransfer::SelectBranchByCode(std::string_view code) {
+  SelectBranch(code, true);
+}
+
+void TfrmBatchTransfer::SelectBranch(std::string_view code, bool tellMissing) {
   TBankCode* branch = Context->BankCodes->FindByCode(code);
   if (!branch) {
     // Never leave the previous payee's branch chosen for a code the list does not know.
@@ -469,7 +474,7 @@ void TfrmBatchTransfer::SelectBranchByCode(std::string_view code) {
     SetRow(cboProvince, -1);
     FillCities();
     ListBankCodes();
-    if (!code.empty()) {
+    if (tellMissing && !code.empty()) {
       CurrentPrompts().Information(
           Text("网点列表中没有行号为“%1”的收款方开户行，请重新选择收款方开户行。")
               .arg(GbkToQString(code)));
@@ -546,8 +551,11 @@ void TfrmBatchTransfer::PayeeAcNoEdited(const QString& text) {
 
 void TfrmBatchTransfer::actShowPayeeInfoExecute() {
   if (TPayeeAccount* payee = payee_) {
+    // Completion finds the same payee again at each further key: a missing branch is told once.
+    const bool again = payee == shownPayee_;
+    shownPayee_ = payee;
     cboPayeeAcName->setText(GbkToQString(payee->AccountName));
-    SelectBranchByCode(payee->BankCode);
+    SelectBranch(payee->BankCode, !again);
   }
 }
 
@@ -606,6 +614,7 @@ void TfrmBatchTransfer::ShowRecord(const TBTRecord& record) {
     cboPayeeAcNo->setCurrentIndex(-1);
     cboPayeeAcNo->setEditText(GbkToQString(record.PayeeAcNo));
     payee_ = nullptr;
+    shownPayee_ = nullptr;
   }
   edtAmount->SetValue(record.Amount);
   {
@@ -628,6 +637,7 @@ void TfrmBatchTransfer::ClearFields() {
     cboPayeeAcNo->setCurrentIndex(-1);
     cboPayeeAcNo->setEditText(QString());
     payee_ = nullptr;
+    shownPayee_ = nullptr;
   }
   {
     const QSignalBlocker block(cboBankCode);

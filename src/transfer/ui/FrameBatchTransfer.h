@@ -155,6 +155,8 @@ class TfrmBatchTransfer : public WorkFrame {
   void FillAccounts();
   void FillCities();
   void SavePayee(const TBTRecord& record);
+  // SelectBranchByCode; a code the branch list lacks is told only with tellMissing.
+  void SelectBranch(std::string_view code, bool tellMissing);
   // The account box after the user edited it: completes a typed start of a saved account
   // number and shows that payee.
   void PayeeAcNoEdited(const QString& text);
@@ -169,8 +171,9 @@ class TfrmBatchTransfer : public WorkFrame {
   TRefListModel<TBankCode>* branches_;
   TRefListModel<TPayeeAccount>* payees_;
   TRefListModel<void>* remarks_;
-  TPayeeAccount* payee_ = nullptr;  // the payee chosen in the account box, if any
-  bool payeeDeleting_ = false;      // the account box's last key takes characters away
+  TPayeeAccount* payee_ = nullptr;       // the payee chosen in the account box, if any
+  TPayeeAccount* shownPayee_ = nullptr;  // the payee whose name and branch were shown last
+  bool payeeDeleting_ = false;           // the account box's last key takes characters away
   QString lastRefusal_;
 };
 

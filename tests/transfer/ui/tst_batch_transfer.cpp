@@ -316,8 +316,11 @@ class TestBatchTransfer : public QObject {
     QCOMPARE(F().cboBankCode->currentText(), U("中国工商银行广州越秀支行"));
     QCOMPARE(prompts_->Log().size(), 0);
 
-    // A payee whose branch the list no longer holds: told, and no branch stays chosen.
-    Pick(F().cboPayeeAcNo, QStringLiteral("6222000099990000"));
+    // A payee whose branch the list no longer holds: told once while the number is typed on,
+    // and no branch stays chosen.
+    F().cboPayeeAcNo->setEditText(QString());
+    Type(F().cboPayeeAcNo, QStringLiteral("622200009999"));
+    QCOMPARE(F().cboPayeeAcNo->currentText(), QStringLiteral("6222000099990000"));
     QCOMPARE(F().cboPayeeAcName->text(), U("赵六"));
     QCOMPARE(prompts_->Texts(Kind::Information),
              QStringList({U("网点列表中没有行号为“999999999999”的收款方开户行，"
