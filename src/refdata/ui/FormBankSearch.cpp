@@ -22,6 +22,7 @@
 #include "common/Gbk.h"
 #include "common/UtilLib.h"
 #include "refdata/BaseContext.h"
+#include "refdata/SearchKeywords.h"
 
 namespace vz {
 
@@ -192,9 +193,7 @@ TfrmBankSearch::TfrmBankSearch(QWidget* parent) : QDialog(parent) {
 TfrmBankSearch::~TfrmBankSearch() = default;
 
 std::vector<std::string> TfrmBankSearch::Keywords(std::string_view text) {
-  std::vector<std::string> keywords;
-  StrToStrings(TrimBlanks(text), KeywordSeparator, keywords, false);
-  return keywords;
+  return SplitSearchKeywords(text);
 }
 
 const std::vector<TEntry<TBankCode>>& TfrmBankSearch::Results() const {
