@@ -40,21 +40,34 @@ inline TBlockMasks ClassifyBlock(const char* p) {
   const __m128i pipe = _mm_set1_epi8('|');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i below = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i above = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i x80 = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i xff = _mm_set1_epi8(static_cast<char>(0xFF));
   const __m128i zero = _mm_setzero_si128();
+  const auto bits = [](__m128i x) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(x)));
+  };
   TBlockMasks m{0, 0, 0, 0, 0};
+  __m128i v[4];
+  __m128i rare = zero;  // 0x00, 0x80 and 0xFF: seldom in text
+#if defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
   for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto bits = [](__m128i x) {
-      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(x)));
-    };
-    m.Separators |= bits(_mm_cmpeq_epi8(v, pipe)) << (16 * k);
-    m.Crs |= bits(_mm_cmpeq_epi8(v, cr)) << (16 * k);
-    m.Lfs |= bits(_mm_cmpeq_epi8(v, lf)) << (16 * k);
-    // As signed bytes the lead range 0x81..0xFE is -127..-2.
-    m.Leads |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))) << (16 * k);
-    m.Zeros |= bits(_mm_cmpeq_epi8(v, zero)) << (16 * k);
+    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    m.Separators |= bits(_mm_cmpeq_epi8(v[k], pipe)) << (16 * k);
+    m.Crs |= bits(_mm_cmpeq_epi8(v[k], cr)) << (16 * k);
+    m.Lfs |= bits(_mm_cmpeq_epi8(v[k], lf)) << (16 * k);
+    m.Leads |= bits(v[k]) << (16 * k);  // the high bit: 0x80-0xFF
+    rare = _mm_or_si128(
+        rare, _mm_or_si128(_mm_cmpeq_epi8(v[k], zero),
+                           _mm_or_si128(_mm_cmpeq_epi8(v[k], x80), _mm_cmpeq_epi8(v[k], xff))));
+  }
+  if (_mm_movemask_epi8(rare) != 0) {
+    for (int k = 0; k < 4; ++k) {
+      m.Leads &=
+          ~(bits(_mm_or_si128(_mm_cmpeq_epi8(v[k], x80), _mm_cmpeq_epi8(v[k], xff))) << (16 * k));
+      m.Zeros |= bits(_mm_cmpeq_epi8(v[k], zero)) << (16 * k);
+    }
   }
   return m;
 #else
@@ -149,7 +162,8 @@ class TRecordLineScanner {
     const uint64_t lfsAfterCr = m.Lfs & ((m.Crs << 1) | crPending_);
     crPending_ = m.Crs >> 63;
     const uint64_t lineEnds = m.Crs | (m.Lfs & ~lfsAfterCr);
-    uint64_t events = ((m.Separators & ~trails) | lineEnds) & live;
+    uint64_t separators = m.Separators & ~trails & live;
+    uint64_t ends = lineEnds & live;
     // The state lives in locals inside the loop, so it stays in registers.
     size_t count = count_;
     size_t pieceStart = pieceStart_;
@@ -157,19 +171,26 @@ class TRecordLineScanner {
     if (lfsAfterCr & live & 1) {
       lineStart = pieceStart = block + 1;  // the previous block ended on the CR
     }
-    while (events != 0) {
-      const int bit = std::countr_zero(events);
-      events &= events - 1;
-      const size_t pos = block + static_cast<size_t>(bit);
-      if ((lineEnds >> bit) & 1) {
-        EndLine(lineStart, pieceStart, count, pos, make);
-        count = 0;
-        lineStart = pieceStart = pos + 1 + ((lfsAfterCr >> bit >> 1) & 1);
-      } else if (count < FieldCount) {
+    const auto takePieces = [&](uint64_t at) {
+      while (at != 0 && count < FieldCount) {
+        const size_t pos = block + static_cast<size_t>(std::countr_zero(at));
+        at &= at - 1;
         pieces_[count++] = std::string_view(base_ + pieceStart, pos - pieceStart);
         pieceStart = pos + 1;
       }
+    };
+    while (ends != 0) {
+      const int bit = std::countr_zero(ends);
+      ends &= ends - 1;
+      const uint64_t before = separators & ((uint64_t{1} << bit) - 1);
+      separators &= ~before;
+      takePieces(before);
+      const size_t pos = block + static_cast<size_t>(bit);
+      EndLine(lineStart, pieceStart, count, pos, make);
+      count = 0;
+      lineStart = pieceStart = pos + 1 + ((lfsAfterCr >> bit >> 1) & 1);
     }
+    takePieces(separators);
     count_ = count;
     pieceStart_ = pieceStart;
     lineStart_ = lineStart;

@@ -107,6 +107,7 @@ TEST_F(BankCodeListTest, SearchByKeywords) {
       {"upper case", {"BANK", chaoyang}, {"Tervane BANK " + chaoyang}},
       {"blanks count", {"e B"}, {"Tervane BANK " + chaoyang}},
       {"codes are not searched", {"1101"}, {}},
+      {"across a name's end", {G("处|")}, {}},
       {"empty list", {}, {}},
       {"empty keyword", {chaoyang, ""}, {}},
   };
