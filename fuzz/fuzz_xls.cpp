@@ -43,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vz::WriteFileAtomic(InputFile(), std::string_view(reinterpret_cast<const char*>(data), size));
   vz::TWorksheet sheet(layout.Fields.size());
   try {
-    vz::ReadXlsFile(InputFile(), sheet);
+    // Tighter limits than the program's, so a spinning FreeXL ends well within the fuzzer's
+    // own time limit per input.
+    vz::platform::IsolationLimits limits;
+    limits.cpuSeconds = 2;
+    limits.wallSeconds = 5;
+    vz::ReadXlsFile(InputFile(), sheet, limits);
     vz::TDataList list(layout);
     list.ReadSheet(sheet);
     (void)list.ToLines("|");

@@ -15,8 +15,13 @@ bool IsDigit(char c) {
 
 // The value's 15 significant decimal digits and the power of ten of the first one.
 void Decimal15(double value, std::string& digits, int& exponent) {
+  // to_chars gives printf's "%.14e" digits, several times faster (workbook imports turn every
+  // number cell into text).
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                            std::chars_format::scientific, 14)
+                  .ptr;
+  *end = '\0';
   std::string_view text(buffer);
   digits.clear();
   digits += text[0];

@@ -1,5 +1,7 @@
 #include "salary/Data.h"
 
+#include <algorithm>
+
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
@@ -11,40 +13,82 @@ namespace vz {
 namespace {
 
 bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
   for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return false;
+    any |= static_cast<unsigned char>(c);
   }
-  return true;
+  return any < 0x80;
 }
 
-// The text of a cell value, in GBK.
-std::string CellText(const TCellValue& value, bool textIsGbk, size_t row, size_t column) {
-  switch (value.Kind) {
-    case TCellKind::Empty:
-      return {};
-    case TCellKind::Number:
-      return FloatToStr15(value.Number);
-    case TCellKind::Boolean:
-      return value.Number != 0 ? "TRUE" : "FALSE";
-    case TCellKind::Error:
-      throw Error(CellPositionText(row, column) + VZ_GBK("单元格是错误值") + value.Text +
-                  VZ_GBK("，不能转换为文本"));
-    case TCellKind::Text:
-    case TCellKind::Date:
-      break;
-  }
-  if (textIsGbk || IsAscii(value.Text)) {
-    return value.Text;
-  }
-  std::string gbk;
+[[noreturn]] void RaiseErrorValue(const TCellValue& value, size_t row, size_t column) {
+  throw Error(CellPositionText(row, column) + VZ_GBK("单元格是错误值") + value.Text +
+              VZ_GBK("，不能转换为文本"));
+}
+
+[[noreturn]] void RaiseNoGbkForm(char32_t bad, size_t row, size_t column) {
+  // Never a silent "?": the salary file would pay a different name.
+  throw Error(CellPositionText(row, column) + VZ_GBK("含有GBK编码不能表示的字符") +
+              CodePointLabel(bad) + VZ_GBK("，请改用GBK字符后再导入"));
+}
+
+bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
+  return !textIsGbk && (value.Kind == TCellKind::Text || value.Kind == TCellKind::Date) &&
+         !IsAscii(value.Text);
+}
+
+// The texts of the sheet's columns 1..columns that need converting, and their GBK forms, in
+// row order: converted all at once, since one conversion per cell would cost more than the rest
+// of the import. Raises for the first cell, in row order, that has an error value or a
+// character GBK cannot hold.
+struct ConvertedTexts {
+  std::vector<const TCellValue*> cells;
+  std::vector<std::string> texts;
+};
+
+ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
+  ConvertedTexts result;
+  std::string joined;
+  std::vector<size_t> starts;
+  std::vector<std::pair<size_t, size_t>> positions;
+  const TCellValue* errorValue = nullptr;
+  size_t errorRow = 0;
+  size_t errorColumn = 0;
+  sheet.ForEachRow([&](size_t r, const TCellValue* cells) {
+    for (size_t c = 1; c <= columns && !errorValue; ++c) {
+      const TCellValue& value = cells[c - 1];
+      if (value.Kind == TCellKind::Error) {
+        errorValue = &value;
+        errorRow = r;
+        errorColumn = c;
+      } else if (!errorValue && NeedsConversion(value, sheet.TextIsGbk)) {
+        starts.push_back(joined.size());
+        positions.emplace_back(r, c);
+        result.cells.push_back(&value);
+        joined += value.Text;
+        joined += '\0';  // no text holds one; GBK keeps it as it is
+      }
+    }
+  });
+  std::string converted;
   char32_t bad = 0;
-  if (!TryUtf8ToGbk(value.Text, gbk, &bad)) {
-    // Never a silent "?": the salary file would pay a different name.
-    throw Error(CellPositionText(row, column) + VZ_GBK("含有GBK编码不能表示的字符") +
-                CodePointLabel(bad) + VZ_GBK("，请改用GBK字符后再导入"));
+  size_t badOffset = 0;
+  if (!TryUtf8ToGbk(joined, converted, &bad, &badOffset)) {
+    size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), badOffset) -
+                                   starts.begin()) -
+               1;
+    RaiseNoGbkForm(bad, positions[k].first, positions[k].second);
   }
-  return gbk;
+  if (errorValue) {
+    RaiseErrorValue(*errorValue, errorRow, errorColumn);
+  }
+  result.texts.reserve(starts.size());
+  size_t pos = 0;
+  while (pos < converted.size()) {
+    size_t zero = converted.find('\0', pos);
+    result.texts.emplace_back(converted, pos, zero - pos);
+    pos = zero + 1;
+  }
+  return result;
 }
 
 // Hides the progress window when the read ends, also by an exception.
@@ -72,10 +116,46 @@ class ProgressScope {
 }  // namespace
 
 std::vector<std::string> SplitSalaryLine(std::string_view line, size_t fieldCount) {
-  std::vector<std::string> pieces;
-  StrToStrings(line, FieldSeparator, pieces, true);
-  pieces.resize(fieldCount);
-  return pieces;
+  std::vector<std::string> fields(fieldCount);
+  SplitSalaryLine(line, fields.data(), fieldCount);
+  return fields;
+}
+
+// StrToStrings with the keep-empty flag and the one-byte separator "|", written out: loading
+// and checking a payroll splits and scans every field.
+void SplitSalaryLine(std::string_view line, std::string* fields, size_t fieldCount) {
+  const char separator = FieldSeparator[0];
+  size_t count = 0;
+  size_t start = 0;
+  const size_t n = line.size();
+  for (size_t i = 0; i < n && count < fieldCount;) {
+    if (IsGbkLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < n) {
+      i += 2;
+    } else if (line[i] == separator) {
+      fields[count++].assign(line.substr(start, i - start));
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (count < fieldCount && start < n) {
+    fields[count++].assign(line.substr(start));
+  }
+  for (; count < fieldCount; ++count) {
+    fields[count].clear();
+  }
+}
+
+bool HoldsFieldSeparator(std::string_view text) {
+  const char separator = FieldSeparator[0];
+  if (text.find(separator) == std::string_view::npos) {
+    return false;
+  }
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) {
+    if (text[i] == separator)
+      return true;
+  }
+  return false;
 }
 
 std::string JoinSalaryLine(const std::vector<std::string>& texts) {
@@ -129,21 +209,54 @@ void TDataList::ImportExcel(const std::filesystem::path& path, const TImportProg
 void TDataList::ReadSheet(const TWorksheet& sheet, const TImportProgress& progress) {
   const size_t rows = sheet.RowCount();
   const size_t columns = Layout.Fields.size();
+  const size_t kept = std::min(columns, sheet.ColumnCount());
   std::vector<Entry> entries;
   entries.reserve(rows);
   {
     ProgressScope scope(progress);
-    for (size_t r = 1; r <= rows; ++r) {
-      auto data = std::make_unique<TData>();
-      data->reserve(columns);
-      for (size_t c = 1; c <= columns; ++c) {
-        data->push_back(CellText(sheet.Cell(r, c), sheet.TextIsGbk, r, c));
-      }
+    ConvertedTexts converted = ConvertTexts(sheet, kept);
+    size_t next = 0;
+    size_t r = 0;
+    auto addRow = [&](std::unique_ptr<TData> data) {
+      ++r;
       entries.push_back({std::to_string(r), std::move(data)});
       if (progress.Set) {
         int percent = static_cast<int>(r * 100 / rows);
         progress.Set(std::to_string(percent), percent);
       }
+    };
+    sheet.ForEachRow([&](size_t row, const TCellValue* cells) {
+      while (r + 1 < row) {
+        addRow(std::make_unique<TData>(columns));
+      }
+      auto data = std::make_unique<TData>(columns);
+      for (size_t c = 0; c < kept; ++c) {
+        const TCellValue& value = cells[c];
+        std::string& text = (*data)[c];
+        switch (value.Kind) {
+          case TCellKind::Empty:
+          case TCellKind::Error:  // ConvertTexts raised for it
+            break;
+          case TCellKind::Number:
+            text = FloatToStr15(value.Number);
+            break;
+          case TCellKind::Boolean:
+            text = value.Number != 0 ? "TRUE" : "FALSE";
+            break;
+          case TCellKind::Text:
+          case TCellKind::Date:
+            if (next < converted.cells.size() && converted.cells[next] == &value) {
+              text = std::move(converted.texts[next++]);
+            } else {
+              text = value.Text;
+            }
+            break;
+        }
+      }
+      addRow(std::move(data));
+    });
+    while (r < rows) {
+      addRow(std::make_unique<TData>(columns));
     }
   }
   entries_ = std::move(entries);

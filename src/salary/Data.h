@@ -25,6 +25,13 @@ namespace vz {
 // fieldCount dropped, fields without a piece empty. Nothing is trimmed.
 std::vector<std::string> SplitSalaryLine(std::string_view line, size_t fieldCount);
 
+// The same into fields[0..fieldCount), for callers that keep their cells in place.
+void SplitSalaryLine(std::string_view line, std::string* fields, size_t fieldCount);
+
+// True when text holds the field separator "|" as a character of its own (not as the second
+// byte of a GBK character).
+bool HoldsFieldSeparator(std::string_view text);
+
 // Each text followed by "|", texts as given.
 std::string JoinSalaryLine(const std::vector<std::string>& texts);
 

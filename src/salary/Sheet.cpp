@@ -86,8 +86,7 @@ void TSalarySheet::LoadLines(const std::vector<std::string>& lines) {
     auto& cells = rows_[r];
     cells.resize(columns_ + 1);
     if (r < lines.size()) {
-      std::vector<std::string> pieces = SplitSalaryLine(lines[r], columns_);
-      std::move(pieces.begin(), pieces.end(), cells.begin() + 1);
+      SplitSalaryLine(lines[r], cells.data() + 1, columns_);
     } else {
       std::fill(cells.begin() + 1, cells.end(), std::string());
     }
@@ -136,7 +135,7 @@ TCheckResult TSalarySheet::CheckData() {
       if (type == "M" && !IsFloat(v)) {
         fault = &VZ_GBK("不是有效金额");
       }
-      if (GbkFind(v, FieldSeparator) != std::string_view::npos) {
+      if (HoldsFieldSeparator(v)) {
         fault = &VZ_GBK("不能含有分隔符|");
       }
       if (fault) {

@@ -77,7 +77,16 @@ TCellValue* TWorksheet::Set(std::uint32_t row, std::uint32_t column, TCellValue 
   if (column > columnCount_) {
     return nullptr;
   }
-  auto& cells = rows_[row];
+  // Readers go row by row, so the row is nearly always the last one or a new last one.
+  std::vector<TCellValue>* found;
+  if (!rows_.empty() && rows_.rbegin()->first == row) {
+    found = &rows_.rbegin()->second;
+  } else if (rows_.empty() || rows_.rbegin()->first < row) {
+    found = &rows_.emplace_hint(rows_.end(), row, std::vector<TCellValue>())->second;
+  } else {
+    found = &rows_[row];
+  }
+  auto& cells = *found;
   if (cells.empty()) {
     cells.resize(columnCount_);
   }

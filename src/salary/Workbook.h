@@ -45,6 +45,17 @@ class TWorksheet {
 
   // Cell (row, column), counted from 1; empty outside the kept range.
   const TCellValue& Cell(size_t row, size_t column) const;
+  // Calls f(row, cells) in row order for each row of the used range that holds kept cells;
+  // cells points to its ColumnCount() cells.
+  template <typename F>
+  void ForEachRow(F&& f) const {
+    for (const auto& [row, cells] : rows_) {
+      if (row > rowCount_)
+        break;
+      if (!cells.empty())
+        f(static_cast<size_t>(row), cells.data());
+    }
+  }
 
   // Readers store each cell here. A value that is not Empty, in any column, extends the used
   // range; only columns up to ColumnCount() are kept. Returns the stored cell, or nullptr when the
@@ -53,17 +64,6 @@ class TWorksheet {
 
   // Extends the used range to row (a value the caller knows of but does not store).
   void ExtendUsedRange(std::uint32_t row);
-
-  // Calls f(row, column, value) for every kept cell that is not Empty, row by row.
-  template <typename F>
-  void ForEachCell(F&& f) const {
-    for (const auto& [row, cells] : rows_) {
-      for (size_t c = 0; c < cells.size(); ++c) {
-        if (cells[c].Kind != TCellKind::Empty)
-          f(row, static_cast<std::uint32_t>(c + 1), cells[c]);
-      }
-    }
-  }
 
   // Text cells hold GBK bytes as read (a GBK text table) instead of UTF-8.
   bool TextIsGbk = false;

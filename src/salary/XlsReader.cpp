@@ -16,7 +16,13 @@ namespace {
 class FreeXlHandle {
  public:
   FreeXlHandle() = default;
-  ~FreeXlHandle() { freexl_close(handle_); }  // also after a failed open, as FreeXL asks
+  ~FreeXlHandle() {
+    if (!keepOpen_)
+      freexl_close(handle_);  // also after a failed open, as FreeXL asks
+  }
+  // In the isolated process, which ends right after reading: freeing FreeXL's cells one by
+  // one would take longer than reading them.
+  void KeepOpenUntilExit() { keepOpen_ = true; }
   FreeXlHandle(const FreeXlHandle&) = delete;
   FreeXlHandle& operator=(const FreeXlHandle&) = delete;
   const void** Out() { return &handle_; }
@@ -24,6 +30,7 @@ class FreeXlHandle {
 
  private:
   const void* handle_ = nullptr;
+  bool keepOpen_ = false;
 };
 
 // An encrypted .xlsx is an OLE2 file holding the streams EncryptionInfo and EncryptedPackage;
@@ -64,8 +71,15 @@ bool IsEncryptedPackage(const std::filesystem::path& path) {
   RaiseDamaged(path, VZ_GBK("，错误代码") + std::to_string(code));
 }
 
-// The reading itself, in the isolated process.
-void ReadWithFreeXl(const std::filesystem::path& path, TWorksheet& sheet) {
+template <typename T>
+void Put(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The reading itself, in the isolated process. Its answer: 'E' and the error message, or 'K',
+// the used range's row count and the cells of the first columns columns (row, column, kind,
+// number, text length, text).
+std::string ReadWithFreeXl(const std::filesystem::path& path, size_t keptColumns) {
   FreeXlHandle xls;
   int rc = freexl_open(path.c_str(), xls.Out());
   unsigned password = 0;
@@ -97,6 +111,9 @@ void ReadWithFreeXl(const std::filesystem::path& path, TWorksheet& sheet) {
   if (rc != FREEXL_OK) {
     RaiseFreeXl(path, rc);
   }
+  std::string out = "K";
+  Put<std::uint64_t>(out, 0);  // the row count, filled in at the end
+  std::uint64_t used = 0;
   for (unsigned r = 0; r < rows && r < TWorksheet::MaxRow; ++r) {
     for (unsigned c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
@@ -104,15 +121,17 @@ void ReadWithFreeXl(const std::filesystem::path& path, TWorksheet& sheet) {
       if (rc != FREEXL_OK) {
         RaiseFreeXl(path, rc);
       }
-      TCellValue value;
+      TCellKind kind;
+      double number = 0;
+      std::string_view text;
       switch (cell.type) {
         case FREEXL_CELL_INT:
-          value.Kind = TCellKind::Number;
-          value.Number = cell.value.int_value;
+          kind = TCellKind::Number;
+          number = cell.value.int_value;
           break;
         case FREEXL_CELL_DOUBLE:
-          value.Kind = TCellKind::Number;
-          value.Number = cell.value.double_value;
+          kind = TCellKind::Number;
+          number = cell.value.double_value;
           break;
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
@@ -122,37 +141,27 @@ void ReadWithFreeXl(const std::filesystem::path& path, TWorksheet& sheet) {
           if (cell.value.text_value == nullptr) {
             continue;
           }
-          value.Kind = (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT)
-                           ? TCellKind::Text
-                           : TCellKind::Date;
-          value.Text = cell.value.text_value;
+          kind = (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT)
+                     ? TCellKind::Text
+                     : TCellKind::Date;
+          text = cell.value.text_value;
           break;
         default:
           continue;
       }
-      sheet.Set(r + 1, c + 1, std::move(value));
+      used = r + 1;
+      if (c < keptColumns) {
+        Put<std::uint32_t>(out, r + 1);
+        Put<std::uint32_t>(out, c + 1);
+        Put<std::uint8_t>(out, static_cast<std::uint8_t>(kind));
+        Put<double>(out, number);
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
+        out += text;
+      }
     }
   }
-}
-
-// The isolated process answers with 'E' and the error message, or with 'K', the used range's
-// row count and the kept cells (row, column, kind, number, text length, text).
-template <typename T>
-void Put(std::string& out, T value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-std::string Encode(const TWorksheet& sheet) {
-  std::string out = "K";
-  Put<std::uint64_t>(out, sheet.RowCount());
-  sheet.ForEachCell([&](std::uint32_t row, std::uint32_t column, const TCellValue& value) {
-    Put<std::uint32_t>(out, row);
-    Put<std::uint32_t>(out, column);
-    Put<std::uint8_t>(out, static_cast<std::uint8_t>(value.Kind));
-    Put<double>(out, value.Number);
-    Put<std::uint32_t>(out, static_cast<std::uint32_t>(value.Text.size()));
-    out += value.Text;
-  });
+  std::memcpy(out.data() + 1, &used, sizeof used);
+  xls.KeepOpenUntilExit();
   return out;
 }
 
@@ -215,13 +224,11 @@ void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet,
   std::string reply;
   platform::IsolatedResult result = platform::RunIsolated(
       [&]() -> std::string {
-        TWorksheet read(columns);
         try {
-          ReadWithFreeXl(path, read);
+          return ReadWithFreeXl(path, columns);
         } catch (const Error& e) {
           return std::string("E") + e.what();
         }
-        return Encode(read);
       },
       limits, reply);
   if (result != platform::IsolatedResult::Ok || reply.empty()) {

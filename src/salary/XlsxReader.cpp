@@ -41,9 +41,13 @@ using Path = std::filesystem::path;
 // ---------------------------------------------------------------- XML
 
 std::string_view LocalName(const char* name) {
-  std::string_view n(name);
-  size_t colon = n.rfind(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+  const char* local = name;
+  const char* p = name;
+  for (; *p; ++p) {
+    if (*p == ':')
+      local = p + 1;
+  }
+  return std::string_view(local, static_cast<size_t>(p - local));
 }
 
 // The value of the attribute with this local name, or nullptr.
@@ -469,6 +473,25 @@ struct SharedRef {
 
 class SheetHandler : public XmlHandler {
  public:
+  enum class Type { Number, Shared, InlineString, FormulaString, Boolean, Error, IsoDate };
+
+  static Type CellType(const char* t) {
+    std::string_view v = t ? t : "n";
+    if (v == "s")
+      return Type::Shared;
+    if (v == "inlineStr")
+      return Type::InlineString;
+    if (v == "str")
+      return Type::FormulaString;
+    if (v == "b")
+      return Type::Boolean;
+    if (v == "e")
+      return Type::Error;
+    if (v == "d")
+      return Type::IsoDate;
+    return Type::Number;
+  }
+
   SheetHandler(const Path& path, TWorksheet& sheet, const StylesHandler& styles, bool date1904)
       : path_(path), sheet_(sheet), styles_(styles), date1904_(date1904) {}
 
@@ -508,7 +531,7 @@ class SheetHandler : public XmlHandler {
       EndCell();
     } else if (name == "v" && inCell_) {
       collect_ = false;
-      value_ = text_;
+      value_.swap(text_);
       hasValue_ = true;
     } else if (name == "t") {
       collect_ = false;
@@ -516,7 +539,7 @@ class SheetHandler : public XmlHandler {
       inPhonetic_ = false;
     } else if (name == "is" && inInline_) {
       inInline_ = false;
-      inlineText_ = text_;
+      inlineText_.swap(text_);
       hasInline_ = true;
     }
   }
@@ -547,7 +570,28 @@ class SheetHandler : public XmlHandler {
   }
 
   void StartCell(const char** attrs) {
-    const char* r = Attribute(attrs, "r");
+    // One pass over the attributes: this runs for every cell.
+    const char* r = nullptr;
+    const char* t = nullptr;
+    const char* s = nullptr;
+    for (size_t i = 0; attrs[i]; i += 2) {
+      std::string_view name = LocalName(attrs[i]);
+      if (name.size() == 1) {
+        switch (name[0]) {
+          case 'r':
+            r = attrs[i + 1];
+            break;
+          case 't':
+            t = attrs[i + 1];
+            break;
+          case 's':
+            s = attrs[i + 1];
+            break;
+          default:
+            break;
+        }
+      }
+    }
     std::uint32_t row = row_ == 0 ? 1 : row_;
     std::uint32_t column = nextColumn_;
     if (r) {
@@ -560,9 +604,7 @@ class SheetHandler : public XmlHandler {
     cellRow_ = row;
     cellColumn_ = column;
     nextColumn_ = column + 1;
-    const char* t = Attribute(attrs, "t");
-    type_ = t ? t : "n";
-    const char* s = Attribute(attrs, "s");
+    type_ = CellType(t);
     unsigned long long style = 0;
     dateKind_ = s && ParseUnsigned(s, style) ? styles_.KindOfStyle(style) : TDateKind::None;
     inCell_ = true;
@@ -588,31 +630,31 @@ class SheetHandler : public XmlHandler {
     TCellValue value;
     bool shared = false;
     std::uint64_t sharedIndex = 0;
-    if (type_ == "inlineStr") {
+    if (type_ == Type::InlineString) {
       if (!hasInline_)
         return;
       value.Kind = TCellKind::Text;
       value.Text = DecodeEscapes(std::move(inlineText_));
     } else if (!hasValue_) {
       return;  // a blank (formatted) cell, or a formula without a stored result
-    } else if (type_ == "s") {
+    } else if (type_ == Type::Shared) {
       unsigned long long index = 0;
       if (!ParseUnsigned(value_, index))
         RaiseBadValue();
       value.Kind = TCellKind::Text;
       shared = true;
       sharedIndex = index;
-    } else if (type_ == "str") {
+    } else if (type_ == Type::FormulaString) {
       value.Kind = TCellKind::Text;
       value.Text = DecodeEscapes(std::move(value_));
-    } else if (type_ == "b") {
+    } else if (type_ == Type::Boolean) {
       value.Kind = TCellKind::Boolean;
       std::string_view v = TrimXmlSpace(value_);
       value.Number = (v == "1" || v == "true") ? 1 : 0;
-    } else if (type_ == "e") {
+    } else if (type_ == Type::Error) {
       value.Kind = TCellKind::Error;
       value.Text = std::string(TrimXmlSpace(value_));
-    } else if (type_ == "d") {
+    } else if (type_ == Type::IsoDate) {
       value.Kind = TCellKind::Date;  // an ISO 8601 text, kept as written
       value.Text = std::string(TrimXmlSpace(value_));
     } else {
@@ -646,7 +688,7 @@ class SheetHandler : public XmlHandler {
   std::uint32_t cellRow_ = 0;
   std::uint32_t cellColumn_ = 0;
   bool inCell_ = false;
-  std::string type_;
+  Type type_ = Type::Number;
   TDateKind dateKind_ = TDateKind::None;
   bool collect_ = false;
   bool inInline_ = false;
