@@ -111,6 +111,7 @@ IsolatedResult RunIsolated(const std::function<std::string()>& work, const Isola
   const auto deadline = Clock::now() + std::chrono::seconds(limits.wallSeconds);
   bool ok = true;
   char buffer[1 << 16];
+  output.reserve(1 << 20);
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {

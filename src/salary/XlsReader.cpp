@@ -2,6 +2,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,6 +113,7 @@ std::string ReadWithFreeXl(const std::filesystem::path& path, size_t keptColumns
     RaiseFreeXl(path, rc);
   }
   std::string out = "K";
+  out.reserve(size_t{rows} * std::min<size_t>(columns, keptColumns) * 32 + 16);
   Put<std::uint64_t>(out, 0);  // the row count, filled in at the end
   std::uint64_t used = 0;
   for (unsigned r = 0; r < rows && r < TWorksheet::MaxRow; ++r) {

@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "salary/Data.h"
 #include "salary/Workbook.h"
+#include "salary/XlsReader.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -158,6 +159,19 @@ TEST_F(Workbooks, AWorkbookThatBreaksTheXlsLibraryIsOnlyAnError) {
   EXPECT_EQ(error.rfind(G("无法导入文件\"") + PathToGbk(file) + G("\"："), 0), 0u)
       << GbkToUtf8(error);
   EXPECT_EQ(ImportExcelFile(File("sheet.xls"), Layout(4)), SheetLines(4));  // still reading
+
+  // FreeXL would spend minutes on these dates; the reading ends at its time limit.
+  platform::IsolationLimits limits;
+  limits.cpuSeconds = 1;
+  limits.wallSeconds = 5;
+  TWorksheet sheet(1);
+  try {
+    ReadXlsFile(File("far-future-dates.xls"), sheet, limits);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(G("读取时出错")), std::string::npos)
+        << GbkToUtf8(e.what());
+  }
 }
 
 }  // namespace

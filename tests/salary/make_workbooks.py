@@ -214,6 +214,13 @@ def main():
     with open(path("password.xlsx"), "wb") as f:
         f.write(patch_directory_name(data, "Workbook", "EncryptedPackage"))
 
+    # Dates far in the future, which FreeXL counts out one day at a time (seconds per cell).
+    wb = xlwt.Workbook()
+    ws = wb.add_sheet("S")
+    for r in range(20):
+        ws.write(r, 0, 2.0e9, xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+    wb.save(path("far-future-dates.xls"))
+
     # A cell at the last address a workbook has, and cells past it.
     minimal_xlsx("far-cell.xlsx", '<row r="1"><c r="A1"><v>1</v></c></row>'
                  '<row r="1048576"><c r="XFD1048576"><v>2</v></c></row>')
