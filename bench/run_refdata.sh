@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(realpath -m "${1:-$ROOT/build}")
 DATA="$BUILD/bench/refdata-150000"
-RUNS=7
+RUNS=15  # runs of awk and grep; the best time counts
 
 if [ ! -f "$DATA/BankCode.ini" ]; then
   echo "Generating 150,000 branches into $DATA"
@@ -27,7 +27,8 @@ LC_ALL=C awk -F'|' '!/^#/ { print $6 }' "$DATA/BankCode.ini" >"$NAMES"
 K1=$(printf '工商' | iconv -f UTF-8 -t GBK)
 K2=$(printf '朝阳' | iconv -f UTF-8 -t GBK)
 
-# Best wall time of $RUNS runs of a shell command, in milliseconds.
+# Best wall time of $RUNS runs of a shell command, in milliseconds. Our side: the best of five
+# benchmark repetitions, each the mean of many runs.
 best_ms() {
   local times=() start end
   for _ in $(seq "$RUNS"); do
