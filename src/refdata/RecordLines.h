@@ -11,6 +11,7 @@
 // run pairs up from its start (a byte after a non-lead byte always starts a character), so an
 // odd run leaves its last lead waiting for the "|".
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,27 @@ struct TBlockMasks {
   uint64_t Leads;       // 0x81-0xFE
   uint64_t Zeros;       // the text ends at its first zero byte
 };
+
+// The classification byte by byte, for processors without SSE2.
+inline TBlockMasks ClassifyBlockPortable(const char* p) {
+  TBlockMasks m{0, 0, 0, 0, 0};
+  for (int i = 0; i < 64; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    const uint64_t bit = uint64_t{1} << i;
+    if (c == '|') {
+      m.Separators |= bit;
+    } else if (c == '\r') {
+      m.Crs |= bit;
+    } else if (c == '\n') {
+      m.Lfs |= bit;
+    } else if (c >= 0x81 && c <= 0xFE) {
+      m.Leads |= bit;
+    } else if (c == 0) {
+      m.Zeros |= bit;
+    }
+  }
+  return m;
+}
 
 inline TBlockMasks ClassifyBlock(const char* p) {
 #ifdef VZ_RECORD_LINES_SSE2
@@ -71,23 +93,7 @@ inline TBlockMasks ClassifyBlock(const char* p) {
   }
   return m;
 #else
-  TBlockMasks m{0, 0, 0, 0, 0};
-  for (int i = 0; i < 64; ++i) {
-    const unsigned char c = static_cast<unsigned char>(p[i]);
-    const uint64_t bit = uint64_t{1} << i;
-    if (c == '|') {
-      m.Separators |= bit;
-    } else if (c == '\r') {
-      m.Crs |= bit;
-    } else if (c == '\n') {
-      m.Lfs |= bit;
-    } else if (c >= 0x81 && c <= 0xFE) {
-      m.Leads |= bit;
-    } else if (c == 0) {
-      m.Zeros |= bit;
-    }
-  }
-  return m;
+  return ClassifyBlockPortable(p);
 #endif
 }
 
@@ -107,6 +113,9 @@ inline uint64_t TrailBytes(uint64_t leads, uint64_t& pending) {
   return (kEvenBits ^ (evenRuns << 1)) & afterLead;
 }
 
+// ClassifyBlock for whole blocks from p on, into out[0, blocks): with 32-byte vectors where the
+// processor has them.
+void ClassifyBlocks(const char* p, size_t blocks, TBlockMasks* out);
 }  // namespace vz::record_lines
 
 namespace vz {
@@ -128,13 +137,18 @@ class TRecordLineScanner {
   template <class F>
   bool Feed(size_t available, bool atEnd, F& make) {
     while (!ended_ && next_ + 64 <= available) {
-      Block(base_ + next_, 64, make);
+      // A batch of blocks is classified at once, then their masks are walked.
+      const size_t blocks = std::min(kBatch, (available - next_) / 64);
+      record_lines::ClassifyBlocks(base_ + next_, blocks, masks_);
+      for (size_t i = 0; i < blocks && !ended_; ++i) {
+        Block(masks_[i], 64, make);
+      }
     }
     if (atEnd && !ended_) {
       if (next_ < available) {
         char tail[64] = {};
         std::memcpy(tail, base_ + next_, available - next_);
-        Block(tail, available - next_, make);
+        Block(record_lines::ClassifyBlock(tail), available - next_, make);
       }
       if (!ended_) {
         Finish(available, make);
@@ -145,10 +159,10 @@ class TRecordLineScanner {
 
  private:
   template <class F>
-  void Block(const char* p, size_t length, F& make) {
+  void Block(const record_lines::TBlockMasks& m, size_t length, F& make) {
     const size_t block = next_;
     next_ += length;
-    const record_lines::TBlockMasks m = record_lines::ClassifyBlock(p);
+
     uint64_t live = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
     size_t zeroAt = SIZE_MAX;
     if ((m.Zeros & live) != 0) {
@@ -222,7 +236,9 @@ class TRecordLineScanner {
     make(static_cast<const std::string_view*>(pieces_));
   }
 
+  static constexpr size_t kBatch = 256;  // blocks classified at once: 16 KiB of text
   const char* const base_;
+  record_lines::TBlockMasks masks_[kBatch];
   std::string_view pieces_[FieldCount];
   size_t count_ = 0;
   size_t next_ = 0;  // start of the next block

@@ -163,6 +163,35 @@ TEST(RecordLines, RandomTextsAgreeWithTheRules) {
   }
 }
 
+// The batch classification (wider vectors where the processor has them), the one-block one and
+// the byte-by-byte one mark the same bytes.
+TEST(RecordLines, BatchClassificationMatchesSingleBlocks) {
+  std::mt19937 random(99);
+  std::string text(64 * 40, 'a');
+  for (char& c : text) {
+    c = static_cast<char>(random() % 6 == 0 ? "|\r\n\x80\xFF\0\x81\xFE\x7F"[random() % 9]
+                                            : static_cast<char>(random()));
+  }
+  std::vector<record_lines::TBlockMasks> batch(40);
+  record_lines::ClassifyBlocks(text.data(), batch.size(), batch.data());
+  for (size_t i = 0; i < batch.size(); ++i) {
+    const record_lines::TBlockMasks one = record_lines::ClassifyBlock(text.data() + 64 * i);
+    const record_lines::TBlockMasks portable =
+        record_lines::ClassifyBlockPortable(text.data() + 64 * i);
+    EXPECT_EQ(portable.Separators, one.Separators) << i;
+    EXPECT_EQ(portable.Crs, one.Crs) << i;
+    EXPECT_EQ(portable.Lfs, one.Lfs) << i;
+    EXPECT_EQ(portable.Leads, one.Leads) << i;
+    EXPECT_EQ(portable.Zeros, one.Zeros) << i;
+    EXPECT_EQ(batch[i].Separators, one.Separators) << i;
+    EXPECT_EQ(batch[i].Crs, one.Crs) << i;
+    EXPECT_EQ(batch[i].Lfs, one.Lfs) << i;
+    EXPECT_EQ(batch[i].Leads, one.Leads) << i;
+    EXPECT_EQ(batch[i].Zeros, one.Zeros) << i;
+    EXPECT_NE(one.Leads, 0u);
+  }
+}
+
 TEST(RecordLines, SplitFieldsMatchesStrToStrings) {
   const std::string lines[] = {
       "", "|", "||", "a|", "|a", "a||b|", "\x81|a|b", "\xB0\xB0|\xB0", "a|b|c|d|e|f|g|h", "\xB0"};
