@@ -28,6 +28,7 @@
 namespace vz::platform {
 namespace {
 
+#ifndef VZ_SANITIZED
 // Size of the process's address space now, from /proc/self/statm (pages), or 0.
 size_t AddressSpaceBytes() {
   FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -39,6 +40,7 @@ size_t AddressSpaceBytes() {
   std::fclose(statm);
   return got == 1 ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
+#endif
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
