@@ -38,8 +38,8 @@ bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
 
 // The texts of the sheet's columns 1..columns that need converting, and their GBK forms, in
 // row order: converted all at once, since one conversion per cell would cost more than the rest
-// of the import. Raises for the first cell, in row order, that has an error value or a
-// character GBK cannot hold.
+// of the import. Raises for the first cell, in row order, that has an error value, the field
+// separator or a character GBK cannot hold.
 struct ConvertedTexts {
   std::vector<const TCellValue*> cells;
   std::vector<std::string> texts;
@@ -50,17 +50,22 @@ ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
   std::string joined;
   std::vector<size_t> starts;
   std::vector<std::pair<size_t, size_t>> positions;
-  const TCellValue* errorValue = nullptr;
-  size_t errorRow = 0;
-  size_t errorColumn = 0;
+  // The first cell, in row order, that cannot become a salary line field: an error value, or
+  // a text holding the field separator (its line would read back with the fields shifted).
+  const TCellValue* fault = nullptr;
+  size_t faultRow = 0;
+  size_t faultColumn = 0;
   sheet.ForEachRow([&](size_t r, const TCellValue* cells) {
-    for (size_t c = 1; c <= columns && !errorValue; ++c) {
+    for (size_t c = 1; c <= columns && !fault; ++c) {
       const TCellValue& value = cells[c - 1];
-      if (value.Kind == TCellKind::Error) {
-        errorValue = &value;
-        errorRow = r;
-        errorColumn = c;
-      } else if (!errorValue && NeedsConversion(value, sheet.TextIsGbk)) {
+      bool text = value.Kind == TCellKind::Text || value.Kind == TCellKind::Date;
+      if (value.Kind == TCellKind::Error ||
+          (text && (sheet.TextIsGbk ? HoldsFieldSeparator(value.Text)
+                                    : value.Text.find(FieldSeparator[0]) != std::string::npos))) {
+        fault = &value;
+        faultRow = r;
+        faultColumn = c;
+      } else if (NeedsConversion(value, sheet.TextIsGbk)) {
         starts.push_back(joined.size());
         positions.emplace_back(r, c);
         result.cells.push_back(&value);
@@ -78,8 +83,11 @@ ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
                1;
     RaiseNoGbkForm(bad, positions[k].first, positions[k].second);
   }
-  if (errorValue) {
-    RaiseErrorValue(*errorValue, errorRow, errorColumn);
+  if (fault && fault->Kind == TCellKind::Error) {
+    RaiseErrorValue(*fault, faultRow, faultColumn);
+  }
+  if (fault) {
+    throw Error(CellPositionText(faultRow, faultColumn) + VZ_GBK("不能含有分隔符|"));
   }
   result.texts.reserve(starts.size());
   size_t pos = 0;

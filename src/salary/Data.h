@@ -83,8 +83,9 @@ class TDataList {
   // Replaces the contents with rows 1 to sheet.RowCount(), each with the text of cells 1 to N
   // (N = the layout's number of fields): empty for an empty cell, text unchanged but converted
   // to GBK, numbers with at most 15 significant digits (FloatToStr15), booleans TRUE/FALSE,
-  // dates as the reader formatted them. A character GBK cannot hold or an error value raises a
-  // message naming row and column; the list is then unchanged.
+  // dates as the reader formatted them. A character GBK cannot hold, the field separator "|"
+  // (the line would read back with its fields shifted) or an error value raises a message
+  // naming row and column; the list is then unchanged.
   void ReadSheet(const TWorksheet& sheet, const TImportProgress& progress = {});
 
   // For each entry, its texts each followed by separator (an empty line for a row without

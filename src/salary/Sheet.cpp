@@ -138,6 +138,9 @@ TCheckResult TSalarySheet::CheckData() {
       if (HoldsFieldSeparator(v)) {
         fault = &VZ_GBK("不能含有分隔符|");
       }
+      if (v.find_first_of("\r\n") != std::string_view::npos) {
+        fault = &VZ_GBK("不能含有换行符");  // it would split the salary line
+      }
       if (fault) {
         return {false, CellPositionText(r, c) + *fault, r, c};
       }

@@ -64,9 +64,10 @@ class TSalarySheet {
 
   // RemoveBlankRows, then row by row: writes the row number, then checks each cell (trimmed):
   // empty -> "不能为空"; in an "N" column not a run of digits -> "不是有效数字"; in an "M" column
-  // not a number -> "不是有效金额"; the last failing test names the fault. A cell holding the
-  // field separator "|" cannot be saved and is reported too ("不能含有分隔符|"). Stops at the
-  // first faulty cell; later rows keep their old row numbers.
+  // not a number -> "不是有效金额"; the last failing test names the fault. Cells a salary line
+  // cannot hold are reported too: the field separator ("不能含有分隔符|") and, inside the text,
+  // a line break ("不能含有换行符"; workbook cells can bring one). Stops at the first faulty
+  // cell; later rows keep their old row numbers.
   TCheckResult CheckData();
 
   // Sum of the "Money" column's cells (untrimmed) by the program's number syntax; 0 when no

@@ -127,6 +127,7 @@ TEST(DataList, ACellWithoutGbkFormFailsTheWholeRead) {
       {Text("李䶮"), "第2行,2列,含有GBK编码不能表示的字符U+4DAE"},
       {Text("¥100"), "第2行,2列,含有GBK编码不能表示的字符U+00A5"},
       {{TCellKind::Error, 0, "#N/A"}, "第2行,2列,单元格是错误值#N/A"},
+      {Text("李|王"), "第2行,2列,不能含有分隔符|"},
   };
   for (const auto& c : cases) {
     TWorksheet sheet(2);
@@ -155,10 +156,11 @@ TEST(DataList, GbkTextTablesKeepTheirBytes) {
   TWorksheet sheet(1);
   sheet.TextIsGbk = true;
   sheet.Set(1, 1, Text(G("张三") + "\xFF"));
+  sheet.Set(2, 1, Text("\x81|"));  // "|" as the second byte of a character is no separator
   TConfig layout = FieldsLayout(1);
   TDataList list(layout);
   list.ReadSheet(sheet);
-  EXPECT_EQ(list.ToLines("|"), (Lines{G("张三") + "\xFF|"}));
+  EXPECT_EQ(list.ToLines("|"), (Lines{G("张三") + "\xFF|", "\x81||"}));
 }
 
 TEST(WorkbookDates, FormatCodesAndSerials) {

@@ -87,6 +87,9 @@ TEST(SalarySheet, CheckGivesTheFirstFaultWithTheLastFailingTest) {
       // The field separator cannot be saved inside a field.
       {standard, {{"1", "Li|Wang", "1"}}, "第1行,2列,不能含有分隔符|"},
       {standard, {{"1", "Li", "1|2"}}, "第1行,3列,不能含有分隔符|"},
+      // A line break inside a field would split its line; at the ends it is trimmed away.
+      {standard, {{"1", "Li\nWang", "1"}}, "第1行,2列,不能含有换行符"},
+      {standard, {{"1", "Li\r", "1"}, {"2", "Wang\rZhao", "2"}}, "第2行,2列,不能含有换行符"},
   };
   for (const auto& c : cases) {
     TConfig layout = MakeLayout(c.layout);
