@@ -36,15 +36,15 @@ bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
          !IsAscii(value.Text);
 }
 
-// The texts of the sheet's columns 1..columns that need converting, and their GBK forms, in
-// row order: converted all at once, since one conversion per cell would cost more than the rest
-// of the import. Raises for the first cell, in row order, that has an error value, the field
-// separator or a character GBK cannot hold.
 struct ConvertedTexts {
   std::vector<const TCellValue*> cells;
   std::vector<std::string> texts;
 };
 
+// The texts of the sheet's columns 1..columns that need converting, and their GBK forms, in
+// row order: converted all at once, since one conversion per cell would cost more than the rest
+// of the import. Raises for the first cell, in row order, that has an error value, the field
+// separator or a character GBK cannot hold.
 ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
   ConvertedTexts result;
   std::string joined;
@@ -253,7 +253,8 @@ void TDataList::ReadSheet(const TWorksheet& sheet, const TImportProgress& progre
             break;
           case TCellKind::Text:
           case TCellKind::Date:
-            if (next < converted.cells.size() && converted.cells[next] == &value) {
+            if (next < std::min(converted.cells.size(), converted.texts.size()) &&
+                converted.cells[next] == &value) {
               text = std::move(converted.texts[next++]);
             } else {
               text = value.Text;
