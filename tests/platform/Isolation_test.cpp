@@ -39,7 +39,9 @@ TEST(Isolation, AFaultInTheWorkIsAFailure) {
        }},
       {"spins",
        []() -> std::string {
-         for (volatile unsigned long i = 0;; i = i + 1) {
+         volatile unsigned long spins = 0;
+         while (true) {
+           spins = spins + 1;
          }
        }},
       {"sleeps",
