@@ -1,6 +1,10 @@
 #include "salary/Data.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "common/ConstValues.h"
 #include "common/Errors.h"
@@ -36,25 +40,102 @@ bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
          !IsAscii(value.Text);
 }
 
+// UTF-8 to GBK one character at a time through a table filled from iconv as characters turn
+// up: a payroll uses a few thousand distinct characters, and iconv per cell (or over one joined
+// text) costs more than the rest of the import. Entries: 0 not looked up yet, kNoGbk none,
+// otherwise the GBK code (one byte below 0x100, two bytes above). Atomic, so imports on
+// several threads may fill it at once; they write the same values.
+constexpr std::uint16_t kNoGbk = 0xFFFF;
+std::atomic<std::uint16_t> gGbkOf[0x10000];
+
+std::uint16_t LookUpGbk(char32_t c, std::string_view utf8) {
+  std::uint16_t code = gGbkOf[c].load(std::memory_order_relaxed);
+  if (code != 0) {
+    return code;
+  }
+  std::string gbk;
+  if (!TryUtf8ToGbk(utf8, gbk) || gbk.empty() || gbk.size() > 2 || gbk[0] == '\0') {
+    code = kNoGbk;
+  } else if (gbk.size() == 1) {
+    code = static_cast<unsigned char>(gbk[0]);
+  } else {
+    code = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
+                                      static_cast<unsigned char>(gbk[1]));
+  }
+  gGbkOf[c].store(code, std::memory_order_relaxed);
+  return code;
+}
+
+// Appends the GBK form of utf8 to out. False (out then partly written) for anything the table
+// does not answer: a character beyond U+FFFF, one GBK cannot hold, malformed UTF-8; the caller
+// then converts the slow way, which also finds the exact fault.
+bool FastUtf8ToGbk(std::string_view utf8, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    unsigned char b = *p;
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    char32_t c;
+    size_t length;
+    if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      c = static_cast<char32_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+      length = 2;
+    } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      c = static_cast<char32_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) {
+        return false;  // overlong or a surrogate: not UTF-8
+      }
+      length = 3;
+    } else {
+      return false;
+    }
+    std::uint16_t code = LookUpGbk(c, std::string_view(reinterpret_cast<const char*>(p), length));
+    if (code == kNoGbk) {
+      return false;
+    }
+    if (code >= 0x100) {
+      out += static_cast<char>(code >> 8);
+    }
+    out += static_cast<char>(code & 0xFF);
+    p += length;
+  }
+  return true;
+}
+
+// FloatToStr15, with whole numbers below 10^15 (account numbers, phone numbers, most amounts)
+// written straight out: their 15-digit form is the number itself.
+void AppendNumberText(double value, std::string& out) {
+  if (std::fabs(value) < 1e15 && value != 0 && std::trunc(value) == value) {
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
+    out.append(buffer, end);
+  } else {
+    out += FloatToStr15(value);
+  }
+}
+
 struct ConvertedTexts {
   std::vector<const TCellValue*> cells;
   std::vector<std::string> texts;
 };
 
 // The texts of the sheet's columns 1..columns that need converting, and their GBK forms, in
-// row order: converted all at once, since one conversion per cell would cost more than the rest
-// of the import. Raises for the first cell, in row order, that has an error value, the field
+// row order. Raises for the first cell, in row order, that has an error value, the field
 // separator or a character GBK cannot hold.
 ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
   ConvertedTexts result;
-  std::string joined;
-  std::vector<size_t> starts;
   std::vector<std::pair<size_t, size_t>> positions;
   // The first cell, in row order, that cannot become a salary line field: an error value, or
   // a text holding the field separator (its line would read back with the fields shifted).
   const TCellValue* fault = nullptr;
   size_t faultRow = 0;
   size_t faultColumn = 0;
+  bool fast = true;  // every text so far converted through the table
   sheet.ForEachRow([&](size_t r, const TCellValue* cells) {
     for (size_t c = 1; c <= columns && !fault; ++c) {
       const TCellValue& value = cells[c - 1];
@@ -66,35 +147,50 @@ ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
         faultRow = r;
         faultColumn = c;
       } else if (NeedsConversion(value, sheet.TextIsGbk)) {
-        starts.push_back(joined.size());
         positions.emplace_back(r, c);
         result.cells.push_back(&value);
-        joined += value.Text;
-        joined += '\0';  // no text holds one; GBK keeps it as it is
+        if (fast) {
+          std::string& gbk = result.texts.emplace_back();
+          gbk.reserve(value.Text.size());
+          fast = FastUtf8ToGbk(value.Text, gbk);
+        }
       }
     }
   });
-  std::string converted;
-  char32_t bad = 0;
-  size_t badOffset = 0;
-  if (!TryUtf8ToGbk(joined, converted, &bad, &badOffset)) {
-    size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), badOffset) -
-                                   starts.begin()) -
-               1;
-    RaiseNoGbkForm(bad, positions[k].first, positions[k].second);
+  if (!fast) {
+    // Some text needs iconv itself: convert them all at once, which also names the first
+    // character GBK cannot hold.
+    std::string joined;
+    std::vector<size_t> starts;
+    starts.reserve(result.cells.size());
+    for (const TCellValue* value : result.cells) {
+      starts.push_back(joined.size());
+      joined += value->Text;
+      joined += '\0';  // no text holds one; GBK keeps it as it is
+    }
+    std::string converted;
+    char32_t bad = 0;
+    size_t badOffset = 0;
+    if (!TryUtf8ToGbk(joined, converted, &bad, &badOffset)) {
+      size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), badOffset) -
+                                     starts.begin()) -
+                 1;
+      RaiseNoGbkForm(bad, positions[k].first, positions[k].second);
+    }
+    result.texts.clear();
+    result.texts.reserve(starts.size());
+    size_t pos = 0;
+    while (pos < converted.size()) {
+      size_t zero = converted.find('\0', pos);
+      result.texts.emplace_back(converted, pos, zero - pos);
+      pos = zero + 1;
+    }
   }
   if (fault && fault->Kind == TCellKind::Error) {
     RaiseErrorValue(*fault, faultRow, faultColumn);
   }
   if (fault) {
     throw Error(CellPositionText(faultRow, faultColumn) + VZ_GBK("不能含有分隔符|"));
-  }
-  result.texts.reserve(starts.size());
-  size_t pos = 0;
-  while (pos < converted.size()) {
-    size_t zero = converted.find('\0', pos);
-    result.texts.emplace_back(converted, pos, zero - pos);
-    pos = zero + 1;
   }
   return result;
 }
@@ -246,7 +342,7 @@ void TDataList::ReadSheet(const TWorksheet& sheet, const TImportProgress& progre
           case TCellKind::Error:  // ConvertTexts raised for it
             break;
           case TCellKind::Number:
-            text = FloatToStr15(value.Number);
+            AppendNumberText(value.Number, text);
             break;
           case TCellKind::Boolean:
             text = value.Number != 0 ? "TRUE" : "FALSE";
@@ -275,7 +371,12 @@ std::vector<std::string> TDataList::ToLines(std::string_view separator) const {
   std::vector<std::string> lines;
   lines.reserve(entries_.size());
   for (const auto& entry : entries_) {
+    size_t size = 0;
+    for (const auto& text : *entry.data) {
+      size += text.size() + separator.size();
+    }
     std::string line;
+    line.reserve(size);
     for (const auto& text : *entry.data) {
       line += text;
       line += separator;

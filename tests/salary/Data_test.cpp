@@ -118,6 +118,28 @@ TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
   EXPECT_EQ(bare.Count(), 0u);
 }
 
+TEST(DataList, WholeNumbersReadAsTheirFifteenDigitForm) {
+  const std::pair<double, std::string> cases[] = {
+      {7, "7"},
+      {-42, "-42"},
+      {999999999999999.0, "999999999999999"},
+      {-999999999999999.0, "-999999999999999"},
+      {1e15, "1E15"},
+      {1234567890123456.0, "1.23456789012346E15"},
+      {2.5, "2.5"},
+  };
+  TWorksheet sheet(1);
+  Lines expected;
+  for (const auto& [number, text] : cases) {
+    sheet.Set(static_cast<std::uint32_t>(expected.size() + 1), 1, Number(number));
+    expected.push_back(text + "|");
+  }
+  TConfig layout = FieldsLayout(1);
+  TDataList list(layout);
+  list.ReadSheet(sheet);
+  EXPECT_EQ(list.ToLines("|"), expected);
+}
+
 TEST(DataList, ACellWithoutGbkFormFailsTheWholeRead) {
   struct Case {
     TCellValue value;
@@ -126,6 +148,7 @@ TEST(DataList, ACellWithoutGbkFormFailsTheWholeRead) {
   const Case cases[] = {
       {Text("李䶮"), "第2行,2列,含有GBK编码不能表示的字符U+4DAE"},
       {Text("¥100"), "第2行,2列,含有GBK编码不能表示的字符U+00A5"},
+      {Text("王\xF0\x9F\x98\x80"), "第2行,2列,含有GBK编码不能表示的字符U+1F600"},  // beyond U+FFFF
       {{TCellKind::Error, 0, "#N/A"}, "第2行,2列,单元格是错误值#N/A"},
       {Text("李|王"), "第2行,2列,不能含有分隔符|"},
   };
