@@ -178,10 +178,10 @@ class Reader {
     pos_ += sizeof value;
     return true;
   }
-  bool Text(size_t size, std::string& text) {
+  bool Text(size_t size, std::string_view& text) {
     if (data_.size() - pos_ < size)
       return false;
-    text.assign(data_.substr(pos_, size));
+    text = data_.substr(pos_, size);
     pos_ += size;
     return true;
   }
@@ -203,17 +203,19 @@ bool Decode(std::string_view reply, TWorksheet& sheet) {
     std::uint32_t column = 0;
     std::uint8_t kind = 0;
     std::uint32_t size = 0;
-    TCellValue value;
-    if (!in.Get(row) || !in.Get(column) || !in.Get(kind) || !in.Get(value.Number) ||
-        !in.Get(size) || !in.Text(size, value.Text)) {
+    double number = 0;
+    std::string_view text;
+    if (!in.Get(row) || !in.Get(column) || !in.Get(kind) || !in.Get(number) || !in.Get(size) ||
+        !in.Text(size, text)) {
       return false;
     }
     if (row == 0 || row > rows || column == 0 || column > sheet.ColumnCount() ||
         kind > static_cast<std::uint8_t>(TCellKind::Error)) {
       return false;
     }
-    value.Kind = static_cast<TCellKind>(kind);
-    sheet.Set(row, column, std::move(value));
+    // The text goes straight into the stored cell: one copy out of the reply.
+    TCellValue* cell = sheet.Set(row, column, {static_cast<TCellKind>(kind), number, {}});
+    cell->Text.assign(text);
   }
   return true;
 }

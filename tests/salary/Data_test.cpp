@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "common/Errors.h"
+#include "common/Numbers.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -118,7 +122,7 @@ TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
   EXPECT_EQ(bare.Count(), 0u);
 }
 
-TEST(DataList, WholeNumbersReadAsTheirFifteenDigitForm) {
+TEST(DataList, NumbersReadAsTheirFifteenDigitForm) {
   const std::pair<double, std::string> cases[] = {
       {7, "7"},
       {-42, "-42"},
@@ -127,12 +131,31 @@ TEST(DataList, WholeNumbersReadAsTheirFifteenDigitForm) {
       {1e15, "1E15"},
       {1234567890123456.0, "1.23456789012346E15"},
       {2.5, "2.5"},
+      {1234.56, "1234.56"},
+      {0.30000000000000004, "0.3"},
+      {123456789012345.6, "123456789012346"},
+      {999999999999999.9, "1E15"},
+      {0.00001, "0.00001"},
+      {-0.0000015, "-1.5E-6"},
+      {1e300, "1E300"},
+      {5e-324, "4.94065645841247E-324"},
   };
   TWorksheet sheet(1);
   Lines expected;
-  for (const auto& [number, text] : cases) {
+  auto add = [&](double number, const std::string& text) {
     sheet.Set(static_cast<std::uint32_t>(expected.size() + 1), 1, Number(number));
     expected.push_back(text + "|");
+  };
+  for (const auto& [number, text] : cases) {
+    add(number, text);
+  }
+  // Amounts and values of every size agree with FloatToStr15.
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 3000; ++i) {
+    double number = i % 2 ? static_cast<double>(random() % 100000000) / 100
+                          : std::ldexp(static_cast<double>(random() >> 11),
+                                       static_cast<int>(random() % 200) - 100);
+    add(i % 3 ? number : -number, FloatToStr15(i % 3 ? number : -number));
   }
   TConfig layout = FieldsLayout(1);
   TDataList list(layout);
