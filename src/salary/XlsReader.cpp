@@ -78,8 +78,12 @@ void Put(std::string& out, T value) {
 }
 
 // The reading itself, in the isolated process. Its answer: 'E' and the error message, or 'K',
-// the used range's row count and the cells of the first columns columns (row, column, kind,
-// number, text length, text).
+// the used range's row count and the cells of the first columns columns, each: its kind (with
+// kNewRow set when the row number follows), the row, the column counted from 0 (2 bytes), then
+// the number or the text length and the text. Kept short: every byte crosses the pipe and is
+// read again.
+constexpr std::uint8_t kNewRow = 0x80;
+
 std::string ReadWithFreeXl(const std::filesystem::path& path, size_t keptColumns) {
   FreeXlHandle xls;
   int rc = freexl_open(path.c_str(), xls.Out());
@@ -116,6 +120,7 @@ std::string ReadWithFreeXl(const std::filesystem::path& path, size_t keptColumns
   out.reserve(size_t{rows} * std::min<size_t>(columns, keptColumns) * 32 + 16);
   Put<std::uint64_t>(out, 0);  // the row count, filled in at the end
   std::uint64_t used = 0;
+  std::uint32_t lastRow = 0;
   for (unsigned r = 0; r < rows && r < TWorksheet::MaxRow; ++r) {
     for (unsigned c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
@@ -153,10 +158,17 @@ std::string ReadWithFreeXl(const std::filesystem::path& path, size_t keptColumns
       }
       used = r + 1;
       if (c < keptColumns) {
-        Put<std::uint32_t>(out, r + 1);
-        Put<std::uint32_t>(out, c + 1);
-        Put<std::uint8_t>(out, static_cast<std::uint8_t>(kind));
-        Put<double>(out, number);
+        const bool newRow = r + 1 != lastRow;
+        Put<std::uint8_t>(out, static_cast<std::uint8_t>(kind) | (newRow ? kNewRow : 0));
+        if (newRow) {
+          Put<std::uint32_t>(out, r + 1);
+          lastRow = r + 1;
+        }
+        Put<std::uint16_t>(out, static_cast<std::uint16_t>(c));
+        if (kind == TCellKind::Number) {
+          Put<double>(out, number);
+          continue;
+        }
         Put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
         out += text;
       }
@@ -198,23 +210,28 @@ bool Decode(std::string_view reply, TWorksheet& sheet) {
   if (!in.Get(rows) || rows > TWorksheet::MaxRow)
     return false;
   sheet.ExtendUsedRange(static_cast<std::uint32_t>(rows));
+  std::uint32_t row = 0;
   while (!in.AtEnd()) {
-    std::uint32_t row = 0;
-    std::uint32_t column = 0;
-    std::uint8_t kind = 0;
-    std::uint32_t size = 0;
+    std::uint8_t tag = 0;
+    std::uint16_t column = 0;
     double number = 0;
+    std::uint32_t size = 0;
     std::string_view text;
-    if (!in.Get(row) || !in.Get(column) || !in.Get(kind) || !in.Get(number) || !in.Get(size) ||
-        !in.Text(size, text)) {
+    if (!in.Get(tag) || ((tag & kNewRow) && !in.Get(row)) || !in.Get(column)) {
       return false;
     }
-    if (row == 0 || row > rows || column == 0 || column > sheet.ColumnCount() ||
+    const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kNewRow);
+    if (kind == static_cast<std::uint8_t>(TCellKind::Number)
+            ? !in.Get(number)
+            : !in.Get(size) || !in.Text(size, text)) {
+      return false;
+    }
+    if (row == 0 || row > rows || size_t{column} + 1 > sheet.ColumnCount() ||
         kind > static_cast<std::uint8_t>(TCellKind::Error)) {
       return false;
     }
     // The text goes straight into the stored cell: one copy out of the reply.
-    TCellValue* cell = sheet.Set(row, column, {static_cast<TCellKind>(kind), number, {}});
+    TCellValue* cell = sheet.Set(row, column + 1u, {static_cast<TCellKind>(kind), number, {}});
     cell->Text.assign(text);
   }
   return true;
