@@ -40,14 +40,21 @@ void TBankCodeList::SearchByKeywords(const std::vector<std::string>& keywords,
     }
     return true;
   };
-  // Within a loaded file the names lie in list order in the file's text: a fast byte search
-  // over the text for one keyword finds the candidate names, which are then tested exactly.
-  // The keyword searched for is the one met least often at the start of the text.
-  const auto searchSpan = [&](const TLoadedSpan& span) {
-    const std::string_view text = span.Text;
-    const std::string* rarest = &keywords.front();
+  // The names lie one after another, in list order, in a few long texts (the spans): a fast
+  // byte search over such a text finds the candidate names, which are then tested exactly.
+  // The keyword searched for is the one met least often in a sample of the names.
+  const auto spanText = [&](size_t first, size_t last) {
+    const char* begin = entries_[first].Text.data();
+    const std::string_view end = entries_[last - 1].Text;
+    return std::string_view(begin, static_cast<size_t>(end.data() + end.size() - begin));
+  };
+  const auto spanEnd = [&](size_t s) {
+    return s + 1 < spanStarts_.size() ? spanStarts_[s + 1] : entries_.size();
+  };
+  const std::string* rarest = &keywords.front();
+  if (keywords.size() > 1 && !spanStarts_.empty()) {
+    const std::string_view sample = spanText(spanStarts_[0], spanEnd(0)).substr(0, 65536);
     size_t fewest = SIZE_MAX;
-    const std::string_view sample = text.substr(0, 65536);
     for (const auto& keyword : keywords) {
       size_t hits = 0;
       for (size_t at = FindBytes(sample, keyword); at != std::string_view::npos;
@@ -59,49 +66,39 @@ void TBankCodeList::SearchByKeywords(const std::vector<std::string>& keywords,
         rarest = &keyword;
       }
     }
+  }
+  for (size_t s = 0; s < spanStarts_.size(); ++s) {
+    const size_t first = spanStarts_[s];
+    const size_t end = spanEnd(s);
+    const std::string_view text = spanText(first, end);
     const auto nameEnd = [&](const Entry& entry) {
       return static_cast<size_t>(entry.Text.data() - text.data()) + entry.Text.size();
     };
-    const auto begin = entries_.begin();
-    auto next = begin + static_cast<ptrdiff_t>(span.First);
-    const auto last = begin + static_cast<ptrdiff_t>(span.Last);
+    auto next = entries_.begin() + static_cast<ptrdiff_t>(first);
+    const auto last = entries_.begin() + static_cast<ptrdiff_t>(end);
     size_t from = 0;
     while (next != last) {
       const size_t hit = FindBytes(text, *rarest, from);
       if (hit == std::string_view::npos) {
-        return;
+        break;
       }
-      // The first name that ends after the hit: name ends grow with the list order.
+      // The name the hit ends in, or the first after it (name ends grow with the list order).
       const size_t hitEnd = hit + rarest->size();
       next = std::partition_point(next, last,
                                   [&](const Entry& entry) { return nameEnd(entry) < hitEnd; });
       if (next == last) {
-        return;
+        break;
       }
       const size_t nameStart = static_cast<size_t>(next->Text.data() - text.data());
-      if (hit >= nameStart && matches(next->Text)) {
+      if (hit < nameStart) {
+        from = nameStart;  // the hit runs across the end of a name
+        continue;
+      }
+      if (matches(next->Text)) {
         target.push_back(*next);
       }
-      // A hit outside the names (in codes, or across a name's end) skips to the next name.
-      from = hit >= nameStart ? nameEnd(*next) : nameStart;
-      if (hit >= nameStart) {
-        ++next;
-      }
-    }
-  };
-  size_t i = 0;
-  for (const auto& span : spans_) {
-    for (; i < span.First; ++i) {
-      if (matches(entries_[i].Text)) {
-        target.push_back(entries_[i]);
-      }
-    }
-    searchSpan(span);
-    i = span.Last;
-  }
-  for (; i < entries_.size(); ++i) {
-    if (matches(entries_[i].Text)) {
-      target.push_back(entries_[i]);
+      from = nameEnd(*next);
+      ++next;
     }
   }
 }

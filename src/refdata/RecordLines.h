@@ -157,6 +157,21 @@ class TRecordLineScanner {
     return !ended_;
   }
 
+  // Offset of the line being cut: the text before it is no longer needed.
+  size_t LineStart() const { return lineStart_; }
+
+  // The text now starts at base, and the first shift bytes of the old text are gone: after a
+  // window moved the unfinished line to its start, or grew.
+  void Rebase(const char* base, size_t shift) {
+    for (size_t i = 0; i < count_; ++i) {
+      pieces_[i] = std::string_view(base + (pieces_[i].data() - base_) - shift, pieces_[i].size());
+    }
+    base_ = base;
+    next_ -= shift;
+    lineStart_ -= shift;
+    pieceStart_ -= shift;
+  }
+
  private:
   template <class F>
   void Block(const record_lines::TBlockMasks& m, size_t length, F& make) {
@@ -237,7 +252,7 @@ class TRecordLineScanner {
   }
 
   static constexpr size_t kBatch = 256;  // blocks classified at once: 16 KiB of text
-  const char* const base_;
+  const char* base_;
   record_lines::TBlockMasks masks_[kBatch];
   std::string_view pieces_[FieldCount];
   size_t count_ = 0;

@@ -1,6 +1,8 @@
 #include "refdata/RefList.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -38,81 +40,54 @@ size_t SplitFields(std::string_view line, std::string_view* pieces, size_t capac
   return count;
 }
 
-std::string_view TTextStore::Adopt(std::string&& bytes) {
-  buffers_.push_back(std::make_unique<std::string>(std::move(bytes)));
-  return *buffers_.back();
+void TTextArena::NewChunk(size_t atLeast) {
+  // Chunks grow from small, for the short lists, to 1 MiB.
+  constexpr size_t kMaxChunk = 1024 * 1024;
+  const size_t size = std::max(nextSize_, atLeast);
+  nextSize_ = std::min(2 * nextSize_, kMaxChunk);
+  chunks_.push_back(std::make_unique_for_overwrite<char[]>(size + kSlack));
+  free_ = chunks_.back().get();
+  end_ = free_ + size;
 }
 
-std::string_view TTextStore::Copy(std::string_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  if (text.size() > chunkSize_ - chunkUsed_) {
-    constexpr size_t kChunk = 64 * 1024;
-    if (chunk_) {
-      chunks_.push_back(std::move(chunk_));
-    }
-    chunkSize_ = std::max(kChunk, text.size());
-    chunk_ = std::make_unique<char[]>(chunkSize_);
-    chunkUsed_ = 0;
-  }
-  char* copy = chunk_.get() + chunkUsed_;
-  std::memcpy(copy, text.data(), text.size());
-  chunkUsed_ += text.size();
-  return {copy, text.size()};
-}
-
-char* TTextStore::Allocate(size_t size) {
-  chunks_.push_back(std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size));
-  return chunks_.back().get();
-}
-
-void TTextStore::Clear() {
-  buffers_.clear();
+void TTextArena::Clear() {
   chunks_.clear();
-  chunk_.reset();
-  chunkUsed_ = 0;
-  chunkSize_ = 0;
+  free_ = nullptr;
+  end_ = nullptr;
+  nextSize_ = 4096;
 }
 
-void ReadFileInPieces(const std::filesystem::path& path, TTextStore& store,
-                      const std::function<bool(std::string_view, size_t, bool)>& consume) {
+TFileReader::TFileReader(const std::filesystem::path& path) : path_(path) {
   std::error_code error;
-  const bool regular = std::filesystem::is_regular_file(path, error);
-  const uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
-  std::ifstream in;
-  if (regular && !error) {
-    in.open(path, std::ios::binary);
-  }
-  if (!in.is_open() || size > SIZE_MAX / 2) {
-    // The common reader raises the program's error with the system's reason, and reads what
-    // has no size of its own.
-    std::string_view text = store.Adopt(ReadFileBytes(path));
-    consume(text, text.size(), true);
-    return;
-  }
-  // A piece fits the cache, so cutting it into fields finds it there.
-  constexpr size_t kPiece = 256 * 1024;
-  const size_t total = static_cast<size_t>(size);
-  char* buffer = store.Allocate(total);
-  size_t have = 0;
-  bool atEnd = total == 0;
-  while (true) {
-    if (!atEnd) {
-      in.read(buffer + have, static_cast<std::streamsize>(std::min(kPiece, total - have)));
-      if (in.bad()) {
-        RaiseCannotOpen(path, EIO);
-      }
-      const size_t got = static_cast<size_t>(in.gcount());
-      have += got;
-      // A file that shrank while being read ends where it ends; one that grew is read up to
-      // the size it had when it was opened.
-      atEnd = have == total || got == 0;
-    }
-    if (!consume(std::string_view(buffer, have), total, atEnd) || atEnd) {
+  if (std::filesystem::is_regular_file(path, error)) {
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!error && in->is_open()) {
+      size_ = static_cast<size_t>(std::min<uintmax_t>(size, SIZE_MAX));
+      in_ = std::move(in);
       return;
     }
   }
+  // The common reader raises the program's error with the system's reason, and reads what has
+  // no size of its own.
+  whole_ = ReadFileBytes(path);
+  size_ = whole_.size();
+}
+
+TFileReader::~TFileReader() = default;
+
+size_t TFileReader::Read(char* to, size_t most) {
+  if (!in_) {
+    const size_t n = std::min(most, whole_.size() - wholeRead_);
+    std::memcpy(to, whole_.data() + wholeRead_, n);
+    wholeRead_ += n;
+    return n;
+  }
+  in_->read(to, static_cast<std::streamsize>(most));
+  if (in_->bad()) {
+    RaiseCannotOpen(path_, EIO);
+  }
+  return static_cast<size_t>(in_->gcount());
 }
 
 }  // namespace vz

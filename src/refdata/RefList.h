@@ -11,8 +11,9 @@
 // before the faulty line stay in the list.
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
-#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,31 +43,62 @@ size_t SplitFields(std::string_view line, std::string_view* pieces, size_t capac
 template <size_t FieldCount, class F>
 void ForEachRecordLine(std::string_view text, F&& make);
 
-// Text storage of a list: adopted file buffers and copied lines, never moved once stored, so
-// views into it stay valid for the list's life.
-class TTextStore {
+// Copies of texts, kept in chunks that never move, so views of them stay valid until Clear.
+// Texts appended one after another lie next to each other while they fit in the chunk.
+class TTextArena {
  public:
-  // Keeps the buffer and returns a view of all of it.
-  std::string_view Adopt(std::string&& bytes);
-  // Copies text into the store and returns a view of the copy.
-  std::string_view Copy(std::string_view text);
-  // A new buffer of size bytes, not initialised, kept until Clear.
-  char* Allocate(size_t size);
+  // How far a copy may write, and read from a source that allows it, past a text's end.
+  static constexpr size_t kSlack = 16;
+
+  // Copies the n bytes at text and returns where the copy starts. With sourceSlack, the source
+  // may be read up to kSlack bytes past its end (it lies in a buffer with room to spare), which
+  // lets short texts be copied in whole 16-byte steps.
+  const char* Append(const char* text, size_t n, bool sourceSlack) {
+    if (free_ == nullptr || n > static_cast<size_t>(end_ - free_)) [[unlikely]] {
+      NewChunk(n);
+    }
+    char* const copy = free_;
+    if (sourceSlack) {
+      for (size_t i = 0; i < n; i += kSlack) {
+        std::memcpy(copy + i, text + i, kSlack);
+      }
+    } else if (n > 0) {
+      std::memcpy(copy, text, n);
+    }
+    free_ += n;
+    return copy;
+  }
   void Clear();
 
  private:
-  std::vector<std::unique_ptr<std::string>> buffers_;
-  std::unique_ptr<char[]> chunk_;
+  void NewChunk(size_t atLeast);
+
   std::vector<std::unique_ptr<char[]>> chunks_;
-  size_t chunkUsed_ = 0;
-  size_t chunkSize_ = 0;
+  char* free_ = nullptr;  // next free byte of the last chunk
+  char* end_ = nullptr;   // end of the last chunk, less the slack
+  size_t nextSize_ = 4096;
 };
 
-// Reads the file into a buffer of store piece by piece, calling consume(text read so far,
-// file size, at end) after each piece while it returns true, so the text can be cut while it
-// is still in the cache. Raises "Cannot open file ..." when the file cannot be read.
-void ReadFileInPieces(const std::filesystem::path& path, TTextStore& store,
-                      const std::function<bool(std::string_view, size_t, bool)>& consume);
+// A file read piece by piece. Raises "Cannot open file ..." when it cannot be opened or read.
+class TFileReader {
+ public:
+  explicit TFileReader(const std::filesystem::path& path);
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  // The file's size when it was opened.
+  size_t Size() const { return size_; }
+  // Reads up to most bytes into to; 0 at the end of the file.
+  size_t Read(char* to, size_t most);
+
+ private:
+  std::filesystem::path path_;
+  std::unique_ptr<std::ifstream> in_;
+  std::string whole_;  // a file without a size of its own, read at once
+  size_t wholeRead_ = 0;
+  size_t size_ = 0;
+};
 
 // Records in blocks, so their addresses never change while more are added.
 template <class T>
@@ -116,7 +148,9 @@ class TRefList {
 
 // A list read from a reference data file whose records are views of the list's own text
 // (provinces, cities, bank types, branches). T names its fields by T::FieldCount and
-// T::FromPieces(const std::string_view* pieces), and its display text by T::Name.
+// T::FromPieces(const std::string_view* pieces); its display text T::Name is its last field.
+// The names are kept apart from the other fields, in list order, so a search over all names
+// runs over few contiguous texts.
 template <class T>
 class TCodeList : public TRefList<T> {
  public:
@@ -133,20 +167,19 @@ class TCodeList : public TRefList<T> {
   T* FindByCode(std::string_view code) const;
 
  protected:
+  // Appends the record of a line's pieces, copying its fields into the arenas.
+  void AddPieces(const std::string_view* pieces, bool sourceSlack);
   // Makes room for the records of a text of size bytes whose start is sample.
   void ReserveFor(std::string_view sample, size_t size);
 
-  // Entries [First, Last) of one loaded file, whose display texts lie in Text in entry order:
-  // a search can run over the file's text at once.
-  struct TLoadedSpan {
-    std::string_view Text;
-    size_t First;
-    size_t Last;
-  };
-
-  TTextStore texts_;
+  TTextArena codes_;  // the fields before the name, with their separators
+  TTextArena names_;
   TRecordStore<T> records_;
-  std::vector<TLoadedSpan> spans_;
+  // Entries whose names start a new stretch of the name arena: the names of the entries from
+  // one such entry to the next lie one after another, in entry order, so a search can run over
+  // them at once.
+  std::vector<size_t> spanStarts_;
+  const char* nextName_ = nullptr;  // where the last name copied ends
 };
 
 }  // namespace vz

@@ -3,9 +3,9 @@
 // Template parts of RefList.h.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <utility>
 
 #include "common/Errors.h"
@@ -56,32 +56,39 @@ void TRecordStore<T>::Clear() {
 
 template <class T>
 void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
-  std::optional<TRecordLineScanner<T::FieldCount>> scanner;
-  const auto add = [this](const std::string_view* pieces) {
-    T* record = records_.Add(T::FromPieces(pieces));
-    this->entries_.push_back({record->Name, record});
-  };
-  const size_t first = this->entries_.size();
-  std::string_view text;
-  const auto noteSpan = [&] {
-    if (this->entries_.size() > first) {
-      spans_.push_back({text, first, this->entries_.size()});
+  TFileReader file(path);
+  // The file passes through a window that stays in the cache; the fields are copied out of it.
+  constexpr size_t kSlack = 64;
+  size_t capacity = 256 * 1024;
+  auto window = std::make_unique_for_overwrite<char[]>(capacity + kSlack);
+  TRecordLineScanner<T::FieldCount> scanner(window.get());
+  const auto add = [this](const std::string_view* pieces) { AddPieces(pieces, true); };
+  size_t have = 0;
+  bool first = true;
+  while (true) {
+    const size_t got = file.Read(window.get() + have, capacity - have);
+    have += got;
+    if (first) {
+      ReserveFor(std::string_view(window.get(), have), file.Size());
+      first = false;
     }
-  };
-  try {
-    ReadFileInPieces(path, texts_, [&](std::string_view read, size_t size, bool atEnd) {
-      text = read;
-      if (!scanner) {
-        ReserveFor(read, size);
-        scanner.emplace(read.data());
-      }
-      return scanner->Feed(read.size(), atEnd, add);
-    });
-  } catch (...) {
-    noteSpan();  // the lines before a faulty one stay in the list
-    throw;
+    if (!scanner.Feed(have, got == 0, add) || got == 0) {
+      return;
+    }
+    // Keep the unfinished line at the start of the window; a line longer than half the window
+    // doubles it.
+    const size_t done = scanner.LineStart();
+    std::memmove(window.get(), window.get() + done, have - done);
+    have -= done;
+    scanner.Rebase(window.get(), done);
+    if (have > capacity / 2) {
+      auto wider = std::make_unique_for_overwrite<char[]>(2 * capacity + kSlack);
+      std::memcpy(wider.get(), window.get(), have);
+      scanner.Rebase(wider.get(), 0);
+      window = std::move(wider);
+      capacity *= 2;
+    }
   }
-  noteSpan();
 }
 
 template <class T>
@@ -94,10 +101,31 @@ void TCodeList<T>::AddLine(std::string_view line) {
   if (count < T::FieldCount) {
     RaiseListIndex(static_cast<long long>(count));
   }
-  // Views of the caller's text would dangle: keep a copy of the line.
-  std::string_view kept = texts_.Copy(line);
-  SplitFields(kept, pieces, T::FieldCount);
-  T* record = records_.Add(T::FromPieces(pieces));
+  AddPieces(pieces, false);
+}
+
+template <class T>
+void TCodeList<T>::AddPieces(const std::string_view* pieces, bool sourceSlack) {
+  constexpr size_t kName = T::FieldCount - 1;
+  // The fields before the name lie together in the line, separators between them.
+  const char* const start = pieces[0].data();
+  const char* const codesEnd = pieces[kName].data() - (kName > 0 ? 1 : 0);
+  const char* const kept = codes_.Append(start, static_cast<size_t>(codesEnd - start), sourceSlack);
+  const char* const name = names_.Append(pieces[kName].data(), pieces[kName].size(), sourceSlack);
+  const auto field = [&](size_t i) {
+    return i == kName ? std::string_view(name, pieces[kName].size())
+                      : std::string_view(kept + (pieces[i].data() - start), pieces[i].size());
+  };
+  // Built from its values at once: a default-made array would be cleared first, for nothing.
+  T* record = [&]<size_t... I>(std::index_sequence<I...>) {
+    const std::string_view fields[] = {field(I)...};
+    return records_.Add(T::FromPieces(fields));
+  }
+  (std::make_index_sequence<T::FieldCount>());
+  if (name != nextName_) {
+    spanStarts_.push_back(this->entries_.size());  // the names went on in a new chunk
+  }
+  nextName_ = name + pieces[kName].size();
   this->entries_.push_back({record->Name, record});
 }
 
@@ -126,8 +154,10 @@ void TCodeList<T>::ClearRecords() {
   this->entries_.clear();
   this->entries_.shrink_to_fit();
   records_.Clear();
-  texts_.Clear();
-  spans_.clear();
+  codes_.Clear();
+  names_.Clear();
+  spanStarts_.clear();
+  nextName_ = nullptr;
 }
 
 template <class T>

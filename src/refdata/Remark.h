@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <string>
 
 #include "refdata/RefList.h"
 
@@ -14,7 +16,7 @@ class TRemarkList : public TRefList<void> {
   void LoadFile(const std::filesystem::path& path);
 
  private:
-  TTextStore texts_;
+  std::deque<std::string> texts_;  // the files' text; elements never move
 };
 
 }  // namespace vz

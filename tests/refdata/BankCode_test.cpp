@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,65 @@ TEST(BankCodeList, LargeFileLoadsLikeItsLines) {
   TBankCodeList list;
   EXPECT_THROW(list.LoadFile(dir.Write("BankCode.ini", text + "x|y\r\n" + text)), Error);
   EXPECT_EQ(list.Count(), lines.size());
+}
+
+// Random lines around and across the read window's boundaries, some longer than the window:
+// the list holds what the line rules give, up to the same error.
+TEST(BankCodeList, WindowedReadingAgreesWithTheLineRules) {
+  std::mt19937 random(4242);
+  // Names with separators, trail-byte candidates and lead bytes; line ends of all three kinds.
+  const char alphabet[] = {'a', '\xB0', '|', '#', '\x81', '\xD6', '1'};
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 6; ++round) {
+    std::string text;
+    while (text.size() < 900 * 1024) {
+      // Long lines hold no "|": the rules' own splitting goes back to the line's start at
+      // each separator.
+      const bool longLine = random() % 50 == 0;
+      const size_t length = longLine ? 150000 + random() % 400000 : random() % 120;
+      std::string line = "1|2|3|4|5|a";
+      for (size_t i = 0; i < length; ++i) {
+        line += alphabet[random() % (longLine ? 2 : sizeof alphabet)];
+      }
+      text += line + ends[random() % 3];
+    }
+    if (round % 2 == 1) {
+      text += "1|2|3\r\n1|2|3|4|5|6\r\n";  // a faulty line at the very end
+    }
+    std::vector<std::vector<std::string>> expected;
+    std::string expectedError;
+    try {
+      ForEachLine(text, [&](std::string_view line) {
+        if (!line.empty() && line[0] == '#') {
+          return;
+        }
+        std::vector<std::string> pieces;
+        StrToStrings(line, "|", pieces, true);
+        if (pieces.size() < 6) {
+          RaiseListIndex(static_cast<long long>(pieces.size()));
+        }
+        expected.push_back(pieces);
+      });
+    } catch (const Error& e) {
+      expectedError = e.what();
+    }
+    test::ScratchDir dir;
+    TBankCodeList list;
+    std::string error;
+    try {
+      list.LoadFile(dir.Write("BankCode.ini", text));
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, expectedError) << round;
+    ASSERT_EQ(list.Count(), expected.size()) << round;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const TBankCode& b = *list[i].Record;
+      ASSERT_EQ(b.BankTypeCode, expected[i][0]) << round << ' ' << i;
+      ASSERT_EQ(b.Spare, expected[i][4]) << round << ' ' << i;
+      ASSERT_EQ(b.Name, expected[i][5]) << round << ' ' << i;
+    }
+  }
 }
 
 TEST(BankTypeList, LoadsCodeAndName) {
