@@ -271,6 +271,70 @@ class ProgressScope {
   const TImportProgress& progress_;
 };
 
+// Walks rows 1 to sheet.RowCount() in order, calling emit(texts) with the texts of the row's
+// columns fields (see TDataList::ReadSheet), and the progress window after each. texts is one
+// buffer used again for every row, so that a payroll's texts need no memory of their own until
+// they are stored.
+template <typename Emit>
+void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress& progress,
+                 Emit&& emit) {
+  const size_t rows = sheet.RowCount();
+  const size_t kept = std::min(columns, sheet.ColumnCount());
+  ProgressScope scope(progress);
+  ConvertedTexts converted = ConvertTexts(sheet, kept);
+  const size_t convertedCount = std::min(converted.cells.size(), converted.texts.size());
+  std::vector<std::string> texts(columns);
+  size_t next = 0;
+  size_t r = 0;
+  auto addRow = [&] {
+    ++r;
+    emit(texts);
+    if (progress.Set) {
+      int percent = static_cast<int>(r * 100 / rows);
+      progress.Set(std::to_string(percent), percent);
+    }
+  };
+  auto addEmptyRow = [&] {
+    for (std::string& text : texts) {
+      text.clear();
+    }
+    addRow();
+  };
+  sheet.ForEachRow([&](size_t row, const TCellValue* cells) {
+    while (r + 1 < row) {
+      addEmptyRow();
+    }
+    for (size_t c = 0; c < kept; ++c) {
+      const TCellValue& value = cells[c];
+      std::string& text = texts[c];
+      text.clear();
+      switch (value.Kind) {
+        case TCellKind::Empty:
+        case TCellKind::Error:  // ConvertTexts raised for it
+          break;
+        case TCellKind::Number:
+          AppendNumberText(value.Number, text);
+          break;
+        case TCellKind::Boolean:
+          text = value.Number != 0 ? "TRUE" : "FALSE";
+          break;
+        case TCellKind::Text:
+        case TCellKind::Date:
+          if (next < convertedCount && converted.cells[next] == &value) {
+            text = std::move(converted.texts[next++]);
+          } else {
+            text = value.Text;
+          }
+          break;
+      }
+    }
+    addRow();
+  });
+  while (r < rows) {
+    addEmptyRow();
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> SplitSalaryLine(std::string_view line, size_t fieldCount) {
@@ -365,59 +429,12 @@ void TDataList::ImportExcel(const std::filesystem::path& path, const TImportProg
 }
 
 void TDataList::ReadSheet(const TWorksheet& sheet, const TImportProgress& progress) {
-  const size_t rows = sheet.RowCount();
-  const size_t columns = Layout.Fields.size();
-  const size_t kept = std::min(columns, sheet.ColumnCount());
   std::vector<Entry> entries;
-  entries.reserve(rows);
-  {
-    ProgressScope scope(progress);
-    ConvertedTexts converted = ConvertTexts(sheet, kept);
-    size_t next = 0;
-    size_t r = 0;
-    auto addRow = [&](std::unique_ptr<TData> data) {
-      ++r;
-      entries.push_back({std::to_string(r), std::move(data)});
-      if (progress.Set) {
-        int percent = static_cast<int>(r * 100 / rows);
-        progress.Set(std::to_string(percent), percent);
-      }
-    };
-    sheet.ForEachRow([&](size_t row, const TCellValue* cells) {
-      while (r + 1 < row) {
-        addRow(std::make_unique<TData>(columns));
-      }
-      auto data = std::make_unique<TData>(columns);
-      for (size_t c = 0; c < kept; ++c) {
-        const TCellValue& value = cells[c];
-        std::string& text = (*data)[c];
-        switch (value.Kind) {
-          case TCellKind::Empty:
-          case TCellKind::Error:  // ConvertTexts raised for it
-            break;
-          case TCellKind::Number:
-            AppendNumberText(value.Number, text);
-            break;
-          case TCellKind::Boolean:
-            text = value.Number != 0 ? "TRUE" : "FALSE";
-            break;
-          case TCellKind::Text:
-          case TCellKind::Date:
-            if (next < std::min(converted.cells.size(), converted.texts.size()) &&
-                converted.cells[next] == &value) {
-              text = std::move(converted.texts[next++]);
-            } else {
-              text = value.Text;
-            }
-            break;
-        }
-      }
-      addRow(std::move(data));
-    });
-    while (r < rows) {
-      addRow(std::make_unique<TData>(columns));
-    }
-  }
+  entries.reserve(sheet.RowCount());
+  ConvertRows(sheet, Layout.Fields.size(), progress, [&](const std::vector<std::string>& texts) {
+    entries.push_back(
+        {std::to_string(entries.size() + 1), std::make_unique<TData>(texts.begin(), texts.end())});
+  });
   entries_ = std::move(entries);
 }
 
@@ -444,11 +461,30 @@ void TDataList::ClearRows() {
   entries_.clear();
 }
 
+// ImportExcel and ToLines(FieldSeparator) in one walk: the lines come straight from the rows.
 std::vector<std::string> ImportExcelFile(const std::filesystem::path& path, const TConfig& config,
                                          const TImportProgress& progress) {
-  TDataList list(config);
-  list.ImportExcel(path, progress);
-  return list.ToLines(FieldSeparator);
+  TWorksheet sheet = ReadWorkbook(path, config.Fields.size());
+  std::vector<std::string> lines;
+  lines.reserve(sheet.RowCount());
+  const std::string_view separator = FieldSeparator;
+  try {
+    ConvertRows(sheet, config.Fields.size(), progress, [&](const std::vector<std::string>& texts) {
+      size_t size = 0;
+      for (const auto& text : texts) {
+        size += text.size() + separator.size();
+      }
+      std::string& line = lines.emplace_back();
+      line.reserve(size);
+      for (const auto& text : texts) {
+        line += text;
+        line += separator;
+      }
+    });
+  } catch (const Error& e) {
+    RaiseWorkbookError(path, e.what());
+  }
+  return lines;
 }
 
 }  // namespace vz

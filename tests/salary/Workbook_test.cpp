@@ -81,6 +81,11 @@ TEST_F(Workbooks, EveryFormatGivesTheSameLines) {
   for (const char* name : {"sheet.xls", "sheet.xlsx", "sheet.csv", "sheet-gbk.csv", "sheet.txt"}) {
     for (size_t fields : {4, 6}) {
       EXPECT_EQ(ImportExcelFile(File(name), Layout(fields)), SheetLines(fields)) << name;
+      // The editor's row list gives the same lines.
+      TConfig layout = Layout(fields);
+      TDataList list(layout);
+      list.ImportExcel(File(name));
+      EXPECT_EQ(list.ToLines("|"), SheetLines(fields)) << name;
     }
   }
 }
