@@ -40,9 +40,11 @@ best_ms() {
   printf '%s\n' "${times[@]}" | sort -g | head -1
 }
 
-AWK_CMD="LC_ALL=C awk -F'|' '{ n += NF } END { print n }' '$DATA/BankCode.ini'"
+# mawk where it is installed: the fastest awk, so the hardest to beat.
+AWK=$(command -v mawk || command -v awk)
+AWK_CMD="LC_ALL=C $AWK -F'|' '{ n += NF } END { print n }' '$DATA/BankCode.ini'"
 GREP_CMD="LC_ALL=C grep -F -- '$K1' '$NAMES' | LC_ALL=C grep -F -- '$K2'"
-echo "awk: $(readlink -f "$(command -v awk)"), grep: $(grep --version | head -1)"
+echo "awk: $(readlink -f "$AWK"), grep: $(grep --version | head -1)"
 AWK_MS=$(best_ms "$AWK_CMD")
 GREP_MS=$(best_ms "$GREP_CMD")
 GREP_FOUND=$(eval "$GREP_CMD" | wc -l)
