@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "common/Errors.h"
-#include "common/TextFile.h"
 #include "refdata/RecordLines.h"
 
 namespace vz {
