@@ -182,11 +182,16 @@ std::filesystem::path GbkToPath(std::string_view gbk) {
 }
 
 size_t GbkFind(std::string_view hay, std::string_view needle, size_t from) {
-  size_t boundary = 0;  // a known character boundary at or before the candidate
+  size_t boundary = 0;
   while (boundary < from && boundary < hay.size()) {
     boundary += GbkCharLength(hay, boundary);
   }
-  size_t pos = boundary;
+  return GbkFindFromBoundary(hay, needle, boundary);
+}
+
+size_t GbkFindFromBoundary(std::string_view hay, std::string_view needle, size_t from) {
+  size_t boundary = from;  // a known character boundary at or before the candidate
+  size_t pos = from;
   while (true) {
     size_t candidate = hay.find(needle, pos);
     if (candidate == std::string_view::npos) {

@@ -51,6 +51,9 @@ std::filesystem::path GbkToPath(std::string_view gbk);
 // Byte offset of the first occurrence of needle in hay at or after from that starts on a
 // character boundary, or npos. An empty needle is found at from.
 size_t GbkFind(std::string_view hay, std::string_view needle, size_t from = 0);
+// The same when from is already known to be a character boundary: nothing before it is
+// rescanned, so repeated searches along a text stay linear.
+size_t GbkFindFromBoundary(std::string_view hay, std::string_view needle, size_t from);
 
 // Equality with ASCII letter case ignored; only single-byte characters are folded.
 bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -43,9 +43,9 @@ void StrToStrings(std::string_view text, std::string_view separator,
     }
     return;
   }
-  size_t pos = 0;
+  size_t pos = 0;  // always a character boundary: pieces end where a separator starts
   while (true) {
-    size_t found = GbkFind(text, separator, pos);
+    size_t found = GbkFindFromBoundary(text, separator, pos);
     if (found == std::string_view::npos) {
       break;
     }

@@ -68,3 +68,18 @@ TEST(GetAppDir, IsTheExecutablesDirectoryWhateverTheWorkingDirectory) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(StrToStrings, LongLineOfSeparatorsSplitsInOnePass) {
+  // Each search starts where the last piece ended; a rescan from the line's start would make
+  // this quadratic and take minutes.
+  std::string line(2'000'000, '|');
+  std::vector<std::string> pieces;
+  StrToStrings(line, "|", pieces, true);
+  EXPECT_EQ(pieces.size(), line.size());
+}
+
+}  // namespace
+}  // namespace vz
