@@ -45,7 +45,7 @@ inline constexpr const char* KeyUpdateUrlConfig = "UPDATEURL_CONFIG";
 inline constexpr int MaxTransferCount = 200;
 inline constexpr double MaxTransferAmount = 20000.00;
 const std::string& MsgTooManyTransfers();  // "警告：转账记录条数超过200条"
-const std::string& MsgLargeTransfer();     // "注意：您有转账金额大于￥20000.00的记录"
+const std::string& MsgLargeTransfer();  // "注意：您有转账金额大于￥20000.00的记录"
 
 // The bank's home page, shown in the About box.
 inline constexpr const char* HomePageUrl = "http://www.tervanebank.com.cn/";

@@ -221,8 +221,10 @@ bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b) {
     } else {
       unsigned char x = static_cast<unsigned char>(a[i]);
       unsigned char y = static_cast<unsigned char>(b[i]);
-      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+      if (x >= 'A' && x <= 'Z')
+        x = static_cast<unsigned char>(x + 32);
+      if (y >= 'A' && y <= 'Z')
+        y = static_cast<unsigned char>(y + 32);
       if (x != y) {
         return false;
       }
@@ -235,8 +237,10 @@ bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b) {
 std::string_view TrimBlanks(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+    --end;
   return text.substr(begin, end - begin);
 }
 

@@ -33,10 +33,10 @@ bool TryUtf8ToGbk(std::string_view utf8, std::string& out, char32_t* badChar = n
 std::string Utf8ToGbk(std::string_view utf8);
 
 // A GBK text constant written in UTF-8 in the source, converted once at its first use.
-#define VZ_GBK(utf8)                                                          \
-  ([]() -> const std::string& {                                               \
-    static const std::string vz_gbk_text = ::vz::Utf8ToGbk(utf8);             \
-    return vz_gbk_text;                                                       \
+#define VZ_GBK(utf8)                                              \
+  ([]() -> const std::string& {                                   \
+    static const std::string vz_gbk_text = ::vz::Utf8ToGbk(utf8); \
+    return vz_gbk_text;                                           \
   }())
 
 // The character as UTF-8 text and as U+XXXX, for messages about characters GBK cannot hold.

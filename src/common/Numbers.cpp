@@ -66,21 +66,24 @@ std::string Cents(double value) {
 bool TryStrToFloat(std::string_view text, double& value) {
   const size_t n = text.size();
   size_t i = 0;
-  while (i < n && text[i] == ' ') ++i;
+  while (i < n && text[i] == ' ')
+    ++i;
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
   size_t intStart = i;
-  while (i < n && IsDigit(text[i])) ++i;
+  while (i < n && IsDigit(text[i]))
+    ++i;
   std::string_view intDigits = text.substr(intStart, i - intStart);
   std::string_view fracDigits;
   bool point = false;
   if (i < n && text[i] == '.') {
     point = true;
     size_t fracStart = ++i;
-    while (i < n && IsDigit(text[i])) ++i;
+    while (i < n && IsDigit(text[i]))
+      ++i;
     fracDigits = text.substr(fracStart, i - fracStart);
   }
   if (intDigits.empty() && !point) {
@@ -102,7 +105,8 @@ bool TryStrToFloat(std::string_view text, double& value) {
       exponent = -exponent;
     }
   }
-  while (i < n && text[i] == ' ') ++i;
+  while (i < n && text[i] == ' ')
+    ++i;
   if (i != n) {
     return false;
   }
@@ -130,8 +134,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
       return false;
     }
     result = 0;
-  } else if (ec != std::errc() || end != normal.data() + normal.size() ||
-             !std::isfinite(result)) {
+  } else if (ec != std::errc() || end != normal.data() + normal.size() || !std::isfinite(result)) {
     return false;
   }
   value = negative ? -result : result;

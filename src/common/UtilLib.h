@@ -38,8 +38,8 @@ std::string DateDigits(const DateTime& value);
 std::string TimeDigits(const DateTime& value);
 
 // Cuts text into pieces at every occurrence of separator (byte-exact, but only where a GBK
-// character starts, so the trail byte of a double-byte character never splits it). Empty pieces are kept
-// only with keepEmpty, except that a non-empty remainder is always the last piece. No piece is
+// character starts, so the trail byte of a double-byte character never splits it). Empty pieces are
+// kept only with keepEmpty, except that a non-empty remainder is always the last piece. No piece is
 // trimmed.
 void StrToStrings(std::string_view text, std::string_view separator,
                   std::vector<std::string>& target, bool keepEmpty);

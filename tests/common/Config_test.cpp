@@ -33,9 +33,9 @@ TEST(ConfigFile, ReadsFieldsAndDataVersion) {
   TConfig config;
   config.LoadFile(file);
   EXPECT_EQ(config.DataVersion, "2026.1");
-  EXPECT_EQ(LayoutOf(config), (std::vector<Layout>{{"Account", "N", "Acct"},
-                                                   {"Name", "C", "Nm"},
-                                                   {"Money", "M", "Amount"}}));
+  EXPECT_EQ(LayoutOf(config),
+            (std::vector<Layout>{
+                {"Account", "N", "Acct"}, {"Name", "C", "Nm"}, {"Money", "M", "Amount"}}));
   EXPECT_EQ(config.IndexOfField(FieldMoney), 2);
   EXPECT_EQ(config.IndexOfField("money"), -1);
   EXPECT_EQ(config.GetFieldType(0), "N");

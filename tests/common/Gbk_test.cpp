@@ -20,13 +20,19 @@ TEST(GbkCodec, RoundTripsChineseAndReportsCharactersGbkCannotHold) {
   EXPECT_FALSE(TryUtf8ToGbk("王䶮", out, &bad, &offset));
   EXPECT_EQ(bad, U'\u4DAE');
   EXPECT_EQ(offset, 3u);
-  EXPECT_FALSE(TryUtf8ToGbk("\xC2\xA5" "5", out, &bad, &offset));  // half-width yen sign
+  EXPECT_FALSE(
+      TryUtf8ToGbk("\xC2\xA5"
+                   "5",
+                   out, &bad, &offset));  // half-width yen sign
   EXPECT_EQ(bad, U'\u00A5');
   EXPECT_EQ(CodePointLabel(bad), "U+00A5");
 }
 
 TEST(GbkCodec, InvalidBytesDisplayAsReplacementCharacters) {
-  EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(GbkToUtf8("a\xFF"
+                      "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(GbkToUtf8("a\xB9"), "a\xEF\xBF\xBD");  // lead byte cut off at the end
 }
 
@@ -45,7 +51,11 @@ TEST(GbkHelpers, FindMatchesOnlyAtCharacterBoundaries) {
 TEST(GbkHelpers, CaseFoldingTouchesOnlySingleByteLetters) {
   EXPECT_TRUE(GbkEqualsIgnoreCase("Abc123x", "aBC123X"));
   // 0x81 0x41 and 0x81 0x61 are different characters although their trail bytes are 'A' and 'a'.
-  EXPECT_FALSE(GbkEqualsIgnoreCase("\x81" "A", "\x81" "a"));
+  EXPECT_FALSE(
+      GbkEqualsIgnoreCase("\x81"
+                          "A",
+                          "\x81"
+                          "a"));
   EXPECT_FALSE(GbkEqualsIgnoreCase("ab", "abc"));
 }
 

@@ -16,14 +16,12 @@ TEST(NumberSyntax, AcceptsAndRejectsByTheOneSyntax) {
     double value;
   };
   const Case cases[] = {
-      {"12", true, 12},        {"-3", true, -3},        {"+7", true, 7},
-      {"12.50", true, 12.5},   {".5", true, 0.5},       {"5.", true, 5},
-      {"1e3", true, 1000},     {"1E+3", true, 1000},    {"  42  ", true, 42},
-      {"2.5e-2", true, 0.025}, {".", true, 0},          {"0e999", true, 0},
-      {"1e-400", true, 0},     {"", false, 0},          {"-", false, 0},
-      {"1,000", false, 0},     {"12a", false, 0},       {"0x10", false, 0},
-      {"\t1", false, 0},       {"1e400", false, 0},     {"1e5000", false, 0},
-      {"1 2", false, 0},       {"--1", false, 0},       {"1.2.3", false, 0},
+      {"12", true, 12},     {"-3", true, -3},        {"+7", true, 7},     {"12.50", true, 12.5},
+      {".5", true, 0.5},    {"5.", true, 5},         {"1e3", true, 1000}, {"1E+3", true, 1000},
+      {"  42  ", true, 42}, {"2.5e-2", true, 0.025}, {".", true, 0},      {"0e999", true, 0},
+      {"1e-400", true, 0},  {"", false, 0},          {"-", false, 0},     {"1,000", false, 0},
+      {"12a", false, 0},    {"0x10", false, 0},      {"\t1", false, 0},   {"1e400", false, 0},
+      {"1e5000", false, 0}, {"1 2", false, 0},       {"--1", false, 0},   {"1.2.3", false, 0},
   };
   for (const auto& c : cases) {
     double value = -1;
@@ -34,7 +32,9 @@ TEST(NumberSyntax, AcceptsAndRejectsByTheOneSyntax) {
     }
   }
   // The full-width yen sign is not part of a number.
-  EXPECT_FALSE(IsFloat("\xA3\xA4" "12"));
+  EXPECT_FALSE(
+      IsFloat("\xA3\xA4"
+              "12"));
 }
 
 TEST(NumberSyntax, StrToFloatRaisesTheConversionMessage) {
@@ -82,10 +82,9 @@ TEST(NumberForms, FloatToStr15IsShortestWithFifteenDigits) {
 
 TEST(NumberForms, FormatMoneyGroupsAndRoundsHalfAwayFromZero) {
   const std::pair<double, const char*> cases[] = {
-      {0, "0.00"},           {1234.5, "1,234.50"},        {-1234.5, "-1,234.50"},
-      {999.995, "1,000.00"}, {1.005, "1.01"},             {0.125, "0.13"},
-      {-0.004, "0.00"},      {1234567.891, "1,234,567.89"}, {100, "100.00"},
-      {20000, "20,000.00"},
+      {0, "0.00"},     {1234.5, "1,234.50"}, {-1234.5, "-1,234.50"}, {999.995, "1,000.00"},
+      {1.005, "1.01"}, {0.125, "0.13"},      {-0.004, "0.00"},       {1234567.891, "1,234,567.89"},
+      {100, "100.00"}, {20000, "20,000.00"},
   };
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(FormatMoney(value), text) << value;

@@ -34,8 +34,8 @@ TEST(TextFileRead, MissingFileRaisesCannotOpen) {
     ReadLines(dir / "missing.ini");
     FAIL();
   } catch (const Error& e) {
-    std::string expected = "Cannot open file \"" + (dir / "missing.ini").string() + "\". " +
-                           SystemReason(ENOENT);
+    std::string expected =
+        "Cannot open file \"" + (dir / "missing.ini").string() + "\". " + SystemReason(ENOENT);
     EXPECT_EQ(e.what(), expected);
   }
 }
@@ -54,8 +54,8 @@ TEST(TextFileWrite, CrLfAfterEveryLineAndBytesUnchanged) {
 TEST(TextFileWrite, FailureKeepsOldContentAndRaisesCannotCreate) {
   test::ScratchDir dir;
   auto readOnly = dir.Write("ro.txt", "old\r\n");
-  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::group_read);
+  std::filesystem::permissions(
+      readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   EXPECT_THROW(WriteLines(readOnly, {"new"}), Error);
   EXPECT_EQ(ReadFileBytes(readOnly), "old\r\n");
 
@@ -64,8 +64,9 @@ TEST(TextFileWrite, FailureKeepsOldContentAndRaisesCannotCreate) {
     WriteLines(inMissingDir, {"x"});
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + inMissingDir.string() + "\". ", 0),
-              0u);
+    EXPECT_EQ(
+        std::string(e.what()).rfind("Cannot create file \"" + inMissingDir.string() + "\". ", 0),
+        0u);
   }
 }
 
