@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/TextFile.h"
@@ -35,13 +36,7 @@ bool IsWellFormedGbk(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const vz::TConfig layout = [] {
-    vz::TConfig config;
-    config.AddField("Account,N,a");
-    config.AddField("Name,C,n");
-    config.AddField("Money,M,m");
-    return config;
-  }();
+  const vz::TConfig& layout = vz::fuzz::SalaryLayout();
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> lines = vz::SplitLines(bytes);
 

@@ -5,18 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
 #include "salary/CsvReader.h"
 #include "salary/Data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const vz::TConfig layout = [] {
-    vz::TConfig config;
-    config.AddField("Account,N,a");
-    config.AddField("Name,C,n");
-    config.AddField("Money,M,m");
-    return config;
-  }();
+  const vz::TConfig& layout = vz::fuzz::SalaryLayout();
   if (size == 0)
     return 0;
   // The first byte picks the separator, as the file name would.
@@ -25,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vz::TWorksheet sheet(layout.Fields.size());
   try {
     vz::ReadTextTable(bytes, separator, "fuzz.csv", sheet);
-    vz::TDataList list(layout);
-    list.ReadSheet(sheet);
-    (void)list.ToLines("|");
   } catch (const vz::Error&) {
+    return 0;
   }
+  vz::fuzz::ConvertToLines(sheet);
   return 0;
 }

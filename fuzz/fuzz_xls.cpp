@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
 #include "common/TextFile.h"
 #include "salary/Data.h"
@@ -33,13 +34,7 @@ const std::filesystem::path& InputFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const vz::TConfig layout = [] {
-    vz::TConfig config;
-    config.AddField("Account,N,a");
-    config.AddField("Name,C,n");
-    config.AddField("Money,M,m");
-    return config;
-  }();
+  const vz::TConfig& layout = vz::fuzz::SalaryLayout();
   vz::WriteFileAtomic(InputFile(), std::string_view(reinterpret_cast<const char*>(data), size));
   vz::TWorksheet sheet(layout.Fields.size());
   try {
@@ -49,10 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.cpuSeconds = 2;
     limits.wallSeconds = 5;
     vz::ReadXlsFile(InputFile(), sheet, limits);
-    vz::TDataList list(layout);
-    list.ReadSheet(sheet);
-    (void)list.ToLines("|");
   } catch (const vz::Error&) {
+    return 0;
   }
+  vz::fuzz::ConvertToLines(sheet);
   return 0;
 }

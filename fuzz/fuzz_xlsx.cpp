@@ -5,18 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
 #include "salary/Data.h"
 #include "salary/XlsxReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const vz::TConfig layout = [] {
-    vz::TConfig config;
-    config.AddField("Account,N,a");
-    config.AddField("Name,C,n");
-    config.AddField("Money,M,m");
-    return config;
-  }();
+  const vz::TConfig& layout = vz::fuzz::SalaryLayout();
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   vz::TWorksheet sheet(layout.Fields.size());
   try {
@@ -27,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A far-away cell makes a legitimately long sheet; converting a million blank rows only
   // spends the fuzzer's time.
   if (sheet.RowCount() <= 10000) {
-    vz::TDataList list(layout);
-    try {
-      list.ReadSheet(sheet);
-      (void)list.ToLines("|");
-    } catch (const vz::Error&) {
-    }
+    vz::fuzz::ConvertToLines(sheet);
   }
   return 0;
 }
