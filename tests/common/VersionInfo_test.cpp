@@ -55,7 +55,7 @@ std::string Zeros(size_t n) {
 
 // ---------------------------------------------------------------- blocks
 
-// Laid out by hand, byte for byte, from the structure's rules: fixed part 1.0.1.6, one table
+// Laid out by hand, byte for byte, from the structure's rules: fixed file info 1.0.1.6, one table
 // "080403A8" with FileVersion "1.0", one translation 0804/03A8.
 std::string HandMadeBlock() {
   std::string b;
