@@ -54,15 +54,16 @@ void InitApplication(QApplication& app) {
 }
 
 TStartup::~TStartup() {
-  // The context goes first, then the windows (the main window takes its screens along).
-  Context = nullptr;
-  context.reset();
+  // The windows go first (the main window takes its screens along), so no screen can outlive
+  // the reference lists its drop-downs and grids point into; then the context.
+  frmMain = nullptr;
+  mainWindow.reset();
   AboutBox = nullptr;
   aboutBox.reset();
   frmProgress = nullptr;
   progressWindow.reset();
-  frmMain = nullptr;
-  mainWindow.reset();
+  Context = nullptr;
+  context.reset();
 }
 
 int TStartup::Start(const std::filesystem::path& appDir) {
