@@ -12,6 +12,7 @@
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
 #include "refdata/BankType.h"
+#include "refdata/LineRulesReference.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -204,8 +205,7 @@ TEST(BankCodeList, WindowedReadingAgreesWithTheLineRules) {
   for (int round = 0; round < 6; ++round) {
     std::string text;
     while (text.size() < 900 * 1024) {
-      // Long lines hold no "|": the rules' own splitting goes back to the line's start at
-      // each separator.
+      // Long lines hold no "|", which keeps the reference's piece copies small.
       const bool longLine = random() % 50 == 0;
       const size_t length = longLine ? 150000 + random() % 400000 : random() % 120;
       std::string line = "1|2|3|4|5|a";
@@ -217,23 +217,7 @@ TEST(BankCodeList, WindowedReadingAgreesWithTheLineRules) {
     if (round % 2 == 1) {
       text += "1|2|3\r\n1|2|3|4|5|6\r\n";  // a faulty line at the very end
     }
-    std::vector<std::vector<std::string>> expected;
-    std::string expectedError;
-    try {
-      ForEachLine(text, [&](std::string_view line) {
-        if (!line.empty() && line[0] == '#') {
-          return;
-        }
-        std::vector<std::string> pieces;
-        StrToStrings(line, "|", pieces, true);
-        if (pieces.size() < 6) {
-          RaiseListIndex(static_cast<long long>(pieces.size()));
-        }
-        expected.push_back(pieces);
-      });
-    } catch (const Error& e) {
-      expectedError = e.what();
-    }
+    const test::Parsed expected = test::ReferenceParse<6>(text);
     test::ScratchDir dir;
     TBankCodeList list;
     std::string error;
@@ -242,13 +226,13 @@ TEST(BankCodeList, WindowedReadingAgreesWithTheLineRules) {
     } catch (const Error& e) {
       error = e.what();
     }
-    EXPECT_EQ(error, expectedError) << round;
-    ASSERT_EQ(list.Count(), expected.size()) << round;
-    for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(error, expected.error) << round;
+    ASSERT_EQ(list.Count(), expected.records.size()) << round;
+    for (size_t i = 0; i < expected.records.size(); ++i) {
       const TBankCode& b = *list[i].Record;
-      ASSERT_EQ(b.BankTypeCode, expected[i][0]) << round << ' ' << i;
-      ASSERT_EQ(b.Spare, expected[i][4]) << round << ' ' << i;
-      ASSERT_EQ(b.Name, expected[i][5]) << round << ' ' << i;
+      ASSERT_EQ(b.BankTypeCode, expected.records[i][0]) << round << ' ' << i;
+      ASSERT_EQ(b.Spare, expected.records[i][4]) << round << ' ' << i;
+      ASSERT_EQ(b.Name, expected.records[i][5]) << round << ' ' << i;
     }
   }
 }

@@ -9,41 +9,18 @@
 #include "common/Errors.h"
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
+#include "refdata/LineRulesReference.h"
 #include "refdata/RefList.h"
 
 namespace vz {
 namespace {
 
-using Records = std::vector<std::vector<std::string>>;
+using test::Parsed;
+using test::Records;
 
-struct Parsed {
-  Records records;
-  std::string error;  // what() of the load error, empty when none
-  bool operator==(const Parsed&) const = default;
-};
-
-// The rules spelled out with the common routines: lines by ForEachLine, comments skipped,
-// pieces by StrToStrings with keepEmpty.
 template <size_t N>
 Parsed Reference(std::string_view text) {
-  Parsed out;
-  try {
-    ForEachLine(text, [&](std::string_view line) {
-      if (!line.empty() && line[0] == '#') {
-        return;
-      }
-      std::vector<std::string> pieces;
-      StrToStrings(line, "|", pieces, true);
-      if (pieces.size() < N) {
-        RaiseListIndex(static_cast<long long>(pieces.size()));
-      }
-      pieces.resize(N);
-      out.records.push_back(pieces);
-    });
-  } catch (const Error& e) {
-    out.error = e.what();
-  }
-  return out;
+  return test::ReferenceParse<N>(text);
 }
 
 Records& Collect(Records& records, const std::string_view* pieces, size_t n) {
