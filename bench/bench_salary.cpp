@@ -4,7 +4,6 @@
 // bench/run_salary.sh sets them side by side with openpyxl, xlrd and awk.
 
 #include <benchmark/benchmark.h>
-#include <freexl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "common/Config.h"
 #include "salary/Data.h"
 #include "salary/Sheet.h"
+#include "salary/Workbook.h"
 
 namespace {
 
@@ -67,32 +67,15 @@ void BM_ImportXls(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// FreeXL by itself on the same file, in this process: the floor under the .xls import, which
-// adds the isolated process, the conversion to GBK salary lines and the lines themselves.
-void BM_FreeXlAlone(benchmark::State& state) {
-  std::string file = (DataDir() / "salary.xls").string();
+// Reading the .xls workbook into the worksheet alone, without the conversion into salary lines.
+void BM_ReadXlsAlone(benchmark::State& state) {
+  fs::path file = DataDir() / "salary.xls";
   for (auto _ : state) {
-    const void* handle = nullptr;
-    if (freexl_open(file.c_str(), &handle) != FREEXL_OK ||
-        freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
-      state.SkipWithError("FreeXL cannot read the file");
-      freexl_close(handle);
-      break;
-    }
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(handle, &rows, &columns);
-    FreeXL_CellValue cell;
-    for (unsigned r = 0; r < rows; ++r) {
-      for (unsigned short c = 0; c < columns; ++c) {
-        freexl_get_cell_value(handle, r, c, &cell);
-        benchmark::DoNotOptimize(cell);
-      }
-    }
-    freexl_close(handle);
+    vz::TWorksheet sheet = vz::ReadWorkbook(file, Layout().Fields.size());
+    benchmark::DoNotOptimize(sheet);
   }
 }
-BENCHMARK(BM_FreeXlAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ReadXlsAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // What the save command does once the sheet is filled.
 void BM_CheckBuildWrite(benchmark::State& state) {

@@ -122,7 +122,7 @@ def line(what, mine, theirs, other, target=None):
 
 line("import 20,000 x 8 .xlsx", ours["BM_ImportXlsx"], openpyxl_ms, "openpyxl", 10)
 line("import 20,000 x 8 .xls", ours["BM_ImportXls"], xlrd_ms, "xlrd", 10)
-line("  FreeXL alone on that file (no conversion)", ours["BM_FreeXlAlone"], xlrd_ms, "xlrd")
+line("  reading it alone (no conversion to lines)", ours["BM_ReadXlsAlone"], xlrd_ms, "xlrd")
 line("check + build + write 100,000 rows", ours["BM_CheckBuildWrite"], awk_ms, "awk")
 line("read + load + check + build + write 100,000", ours["BM_FileToFile"], awk_ms, "awk")
 sys.exit(1 if failed else 0)

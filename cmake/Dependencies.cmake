@@ -1,6 +1,5 @@
 # Libraries of the core. All come from Debian's -dev packages (see scripts/deps.sh).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-set(VZ_CORE_LIBS PkgConfig::FREEXL PkgConfig::LIBZIP PkgConfig::EXPAT)
+set(VZ_CORE_LIBS PkgConfig::LIBZIP PkgConfig::EXPAT)

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -115,6 +116,34 @@ bool TryUtf8ToGbk(std::string_view utf8, std::string& out, char32_t* badChar, si
     *badOffset = offset;
   }
   return false;
+}
+
+// Entries: 0 not looked up yet, otherwise the answer. Atomic, so imports on several threads may
+// fill it at once; they write the same values.
+std::uint16_t GbkCodeOf(char32_t c) {
+  static std::atomic<std::uint16_t> known[0x10000];
+  if (c >= 0x10000) {
+    return NoGbkCode;
+  }
+  if (c < 0x80 && c != 0) {
+    return static_cast<std::uint16_t>(c);
+  }
+  std::uint16_t code = known[c].load(std::memory_order_relaxed);
+  if (code != 0) {
+    return code;
+  }
+  std::string gbk;
+  if (c == 0 || (c >= 0xD800 && c < 0xE000) || !TryUtf8ToGbk(CodePointToUtf8(c), gbk) ||
+      gbk.empty() || gbk.size() > 2) {
+    code = NoGbkCode;
+  } else if (gbk.size() == 1) {
+    code = static_cast<unsigned char>(gbk[0]);
+  } else {
+    code = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
+                                      static_cast<unsigned char>(gbk[1]));
+  }
+  known[c].store(code, std::memory_order_relaxed);
+  return code;
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

@@ -4,6 +4,7 @@
 // character boundaries: a lead byte 0x81-0xFE starts a two-byte character whose trail byte
 // (0x40-0xFE) is never a character of its own.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ std::string GbkToUtf8(std::string_view gbk);
 // for broken UTF-8) and badOffset to its byte offset in the input.
 bool TryUtf8ToGbk(std::string_view utf8, std::string& out, char32_t* badChar = nullptr,
                   size_t* badOffset = nullptr);
+
+// The GBK form of one character of the Basic Multilingual Plane: the byte itself for ASCII, the
+// two bytes as lead << 8 | trail otherwise, NoGbkCode when GBK cannot hold it (also for U+0000
+// and the surrogates). Each character is looked up through the codec once and then remembered,
+// so converting many short texts, as an import does, costs a table lookup per character.
+inline constexpr std::uint16_t NoGbkCode = 0xFFFF;
+std::uint16_t GbkCodeOf(char32_t c);
 
 // UTF-8 to GBK for the program's own constants; raises vz::Error on a character GBK cannot hold.
 std::string Utf8ToGbk(std::string_view utf8);

@@ -1,7 +1,6 @@
 #include "salary/Data.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -40,34 +39,10 @@ bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
          !IsAscii(value.Text);
 }
 
-// UTF-8 to GBK one character at a time through a table filled from iconv as characters turn
-// up: a payroll uses a few thousand distinct characters, and iconv per cell (or over one joined
-// text) costs more than the rest of the import. Entries: 0 not looked up yet, kNoGbk none,
-// otherwise the GBK code (one byte below 0x100, two bytes above). Atomic, so imports on
-// several threads may fill it at once; they write the same values.
-constexpr std::uint16_t kNoGbk = 0xFFFF;
-std::atomic<std::uint16_t> gGbkOf[0x10000];
-
-std::uint16_t LookUpGbk(char32_t c, std::string_view utf8) {
-  std::uint16_t code = gGbkOf[c].load(std::memory_order_relaxed);
-  if (code != 0) {
-    return code;
-  }
-  std::string gbk;
-  if (!TryUtf8ToGbk(utf8, gbk) || gbk.empty() || gbk.size() > 2 || gbk[0] == '\0') {
-    code = kNoGbk;
-  } else if (gbk.size() == 1) {
-    code = static_cast<unsigned char>(gbk[0]);
-  } else {
-    code = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
-                                      static_cast<unsigned char>(gbk[1]));
-  }
-  gGbkOf[c].store(code, std::memory_order_relaxed);
-  return code;
-}
-
-// Appends the GBK form of utf8 to out. False (out then partly written) for anything the table
-// does not answer: a character beyond U+FFFF, one GBK cannot hold, malformed UTF-8; the caller
+// Appends the GBK form of utf8 to out, one character at a time through GbkCodeOf: a payroll uses
+// a few thousand distinct characters, and the codec per cell (or over one joined text) costs more
+// than the rest of the import. False (out then partly written) for anything the table does not
+// answer: a character beyond U+FFFF, one GBK cannot hold, malformed UTF-8; the caller
 // then converts the slow way, which also finds the exact fault.
 bool FastUtf8ToGbk(std::string_view utf8, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -94,8 +69,8 @@ bool FastUtf8ToGbk(std::string_view utf8, std::string& out) {
     } else {
       return false;
     }
-    std::uint16_t code = LookUpGbk(c, std::string_view(reinterpret_cast<const char*>(p), length));
-    if (code == kNoGbk) {
+    std::uint16_t code = GbkCodeOf(c);
+    if (code == NoGbkCode) {
       return false;
     }
     if (code >= 0x100) {

@@ -60,11 +60,50 @@ bool StartsWithIgnoreCase(std::string_view text, size_t pos, std::string_view wo
 }  // namespace
 
 const TCellValue& TWorksheet::Cell(size_t row, size_t column) const {
-  if (column == 0 || column > columnCount_ || row == 0) {
+  if (column == 0 || column > columnCount_ || row == 0 || row > TWorksheet::MaxRow) {
     return EmptyCell();
   }
-  auto it = rows_.find(static_cast<std::uint32_t>(row));
-  return it == rows_.end() ? EmptyCell() : it->second[column - 1];
+  const TCellValue* cells = FindRow(static_cast<std::uint32_t>(row));
+  return cells ? cells[column - 1] : EmptyCell();
+}
+
+TCellValue* TWorksheet::FindRow(std::uint32_t row) const {
+  if (rows_.empty()) {
+    return nullptr;
+  }
+  if (rows_.back().number == row) {
+    return rows_.back().cells;
+  }
+  if (!inOrder_) {
+    auto it = rowIndex_.find(row);
+    return it == rowIndex_.end() ? nullptr : rows_[it->second].cells;
+  }
+  auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
+                             [](const Row& r, std::uint32_t number) { return r.number < number; });
+  return it != rows_.end() && it->number == row ? it->cells : nullptr;
+}
+
+TCellValue* TWorksheet::AddRow(std::uint32_t row) {
+  if (blocks_.empty() || blockUsed_ + columnCount_ > blockSize_) {
+    // About 4096 cells to a block: few allocations for a payroll, little waste for a small sheet.
+    blockSize_ = columnCount_ * std::max<size_t>(1, 4096 / columnCount_);
+    blocks_.push_back(std::make_unique<TCellValue[]>(blockSize_));
+    blockUsed_ = 0;
+  }
+  TCellValue* cells = blocks_.back().get() + blockUsed_;
+  blockUsed_ += columnCount_;
+  if (inOrder_ && !rows_.empty() && rows_.back().number > row) {
+    inOrder_ = false;
+    rowIndex_.reserve(rows_.size() + 1);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      rowIndex_.emplace(rows_[i].number, i);
+    }
+  }
+  if (!inOrder_) {
+    rowIndex_.emplace(row, rows_.size());
+  }
+  rows_.push_back({row, cells});
+  return cells;
 }
 
 TCellValue* TWorksheet::Set(std::uint32_t row, std::uint32_t column, TCellValue value) {
@@ -77,18 +116,9 @@ TCellValue* TWorksheet::Set(std::uint32_t row, std::uint32_t column, TCellValue 
   if (column > columnCount_) {
     return nullptr;
   }
-  // Readers go row by row, so the row is nearly always the last one or a new last one.
-  std::vector<TCellValue>* found;
-  if (!rows_.empty() && rows_.rbegin()->first == row) {
-    found = &rows_.rbegin()->second;
-  } else if (rows_.empty() || rows_.rbegin()->first < row) {
-    found = &rows_.emplace_hint(rows_.end(), row, std::vector<TCellValue>())->second;
-  } else {
-    found = &rows_[row];
-  }
-  auto& cells = *found;
-  if (cells.empty()) {
-    cells.resize(columnCount_);
+  TCellValue* cells = FindRow(row);
+  if (!cells) {
+    cells = AddRow(row);
   }
   cells[column - 1] = std::move(value);
   return &cells[column - 1];

@@ -6,11 +6,13 @@
 // (.xls, .xlsx, text tables) fill it; only the first ColumnCount() columns are kept, so a far-away
 // cell costs nothing but its row number.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vz {
@@ -49,17 +51,27 @@ class TWorksheet {
   // cells points to its ColumnCount() cells.
   template <typename F>
   void ForEachRow(F&& f) const {
-    for (const auto& [row, cells] : rows_) {
-      if (row > rowCount_)
+    if (inOrder_) {
+      for (const Row& row : rows_) {
+        if (row.number > rowCount_)
+          break;
+        f(static_cast<size_t>(row.number), static_cast<const TCellValue*>(row.cells));
+      }
+      return;
+    }
+    std::vector<Row> sorted(rows_);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Row& a, const Row& b) { return a.number < b.number; });
+    for (const Row& row : sorted) {
+      if (row.number > rowCount_)
         break;
-      if (!cells.empty())
-        f(static_cast<size_t>(row), cells.data());
+      f(static_cast<size_t>(row.number), static_cast<const TCellValue*>(row.cells));
     }
   }
 
   // Readers store each cell here. A value that is not Empty, in any column, extends the used
   // range; only columns up to ColumnCount() are kept. Returns the stored cell, or nullptr when the
-  // column is not kept.
+  // column is not kept. A stored cell stays where it is until the sheet goes.
   TCellValue* Set(std::uint32_t row, std::uint32_t column, TCellValue value);
 
   // Extends the used range to row (a value the caller knows of but does not store).
@@ -69,9 +81,25 @@ class TWorksheet {
   bool TextIsGbk = false;
 
  private:
+  struct Row {
+    std::uint32_t number;
+    TCellValue* cells;
+  };
+  // The cells of the row, or nullptr.
+  TCellValue* FindRow(std::uint32_t row) const;
+  TCellValue* AddRow(std::uint32_t row);
+
   size_t columnCount_;
   size_t rowCount_ = 0;
-  std::map<std::uint32_t, std::vector<TCellValue>> rows_;
+  // Rows in the order they turned up; readers go row by row, so that is nearly always row order.
+  std::vector<Row> rows_;
+  bool inOrder_ = true;
+  // Row number to its place in rows_, kept once a row turned up out of order.
+  std::unordered_map<std::uint32_t, size_t> rowIndex_;
+  // The cells, in blocks that never move, each holding whole rows.
+  std::vector<std::unique_ptr<TCellValue[]>> blocks_;
+  size_t blockUsed_ = 0;
+  size_t blockSize_ = 0;
 };
 
 // Reads the first worksheet of the workbook at path, keeping columnCount columns. The format is

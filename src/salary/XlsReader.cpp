@@ -1,268 +1,658 @@
 #include "salary/XlsReader.h"
 
-#include <freexl.h>
-
-#include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "platform/Files.h"
+#include "salary/CompoundFile.h"
 
 namespace vz {
 namespace {
 
-class FreeXlHandle {
- public:
-  FreeXlHandle() = default;
-  ~FreeXlHandle() {
-    if (!keepOpen_)
-      freexl_close(handle_);  // also after a failed open, as FreeXL asks
-  }
-  // In the isolated process, which ends right after reading: freeing FreeXL's cells one by
-  // one would take longer than reading them.
-  void KeepOpenUntilExit() { keepOpen_ = true; }
-  FreeXlHandle(const FreeXlHandle&) = delete;
-  FreeXlHandle& operator=(const FreeXlHandle&) = delete;
-  const void** Out() { return &handle_; }
-  const void* Get() const { return handle_; }
+using Path = std::filesystem::path;
 
- private:
-  const void* handle_ = nullptr;
-  bool keepOpen_ = false;
-};
+// Record types.
+constexpr std::uint16_t kBof = 0x0809;
+constexpr std::uint16_t kEof = 0x000A;
+constexpr std::uint16_t kContinue = 0x003C;
+constexpr std::uint16_t kFilePass = 0x002F;
+constexpr std::uint16_t kDateMode = 0x0022;
+constexpr std::uint16_t kFormat = 0x041E;
+constexpr std::uint16_t kXf = 0x00E0;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kLabelSst = 0x00FD;
+constexpr std::uint16_t kLabel = 0x0204;
+constexpr std::uint16_t kRString = 0x00D6;
+constexpr std::uint16_t kNumber = 0x0203;
+constexpr std::uint16_t kRk = 0x027E;
+constexpr std::uint16_t kMulRk = 0x00BD;
+constexpr std::uint16_t kBoolErr = 0x0205;
+constexpr std::uint16_t kFormula = 0x0006;
+constexpr std::uint16_t kString = 0x0207;
 
-// An encrypted .xlsx is an OLE2 file holding the streams EncryptionInfo and EncryptedPackage;
-// FreeXL only sees that it holds no workbook. Their names are stored in UTF-16.
-bool IsEncryptedPackage(const std::filesystem::path& path) {
-  static const char kName[] = "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0";
-  const std::string_view name(kName, sizeof kName - 1);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    return false;
-  }
-  std::string window;
-  char buffer[1 << 16];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    window.append(buffer, got);
-    if (window.find(name) != std::string::npos) {
-      return true;
-    }
-    window.erase(0, window.size() - (name.size() - 1));
-  }
-  return false;
-}
+constexpr std::uint16_t kBiff8 = 0x0600;
+constexpr std::uint16_t kBiff5 = 0x0500;
+constexpr std::uint16_t kGlobalsSubstream = 0x0005;
+constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 
-[[noreturn]] void RaiseEncrypted(const std::filesystem::path& path) {
-  RaiseWorkbookError(path, VZ_GBK("文件受密码保护（已加密），请先在Excel中取消密码再导入"));
-}
-
-[[noreturn]] void RaiseDamaged(const std::filesystem::path& path, const std::string& detail) {
+[[noreturn]] void RaiseDamaged(const Path& path, const std::string& detail) {
   RaiseWorkbookError(
       path, VZ_GBK("文件已损坏或不是有效的Excel 97-2003工作簿（.xls") + detail + VZ_GBK("）"));
 }
 
-[[noreturn]] void RaiseFreeXl(const std::filesystem::path& path, int code) {
-  if (code == FREEXL_INSUFFICIENT_MEMORY) {
-    RaiseWorkbookError(path, VZ_GBK("工作簿过大或已损坏，无法读取"));
-  }
-  RaiseDamaged(path, VZ_GBK("，错误代码") + std::to_string(code));
+[[noreturn]] void RaiseEncrypted(const Path& path) {
+  RaiseWorkbookError(path, VZ_GBK("文件受密码保护（已加密），请先在Excel中取消密码再导入"));
 }
 
-template <typename T>
-void Put(std::string& out, T value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+[[noreturn]] void RaiseOldVersion(const Path& path) {
+  RaiseWorkbookError(path, VZ_GBK("是Excel 95或更早版本的工作簿，请在Excel中另存为Excel "
+                                  "97-2003工作簿（.xls）或Excel工作簿（.xlsx）后再导入"));
 }
 
-// The reading itself, in the isolated process. Its answer: 'E' and the error message, or 'K',
-// the used range's row count and the cells of the first columns columns, each: its kind (with
-// kNewRow set when the row number follows), the row, the column counted from 0 (2 bytes), then
-// the number or the text length and the text. Kept short: every byte crosses the pipe and is
-// read again.
-constexpr std::uint8_t kNewRow = 0x80;
+// Text offsets are 32-bit, and no payroll comes near this size.
+constexpr std::uintmax_t kMaxXlsBytes = std::uintmax_t{1} << 30;
 
-std::string ReadWithFreeXl(const std::filesystem::path& path, size_t keptColumns) {
-  FreeXlHandle xls;
-  int rc = freexl_open(path.c_str(), xls.Out());
-  unsigned password = 0;
-  if (xls.Get() && freexl_get_info(xls.Get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-      password == FREEXL_BIFF_OBFUSCATED) {
-    RaiseEncrypted(path);
-  }
-  if (rc == FREEXL_OK && !xls.Get()) {
-    RaiseEncrypted(path);  // FreeXL drops a workbook whose stream is encrypted (FILEPASS)
-  }
-  if (rc != FREEXL_OK) {
-    if (IsEncryptedPackage(path)) {
-      RaiseEncrypted(path);
-    }
-    RaiseFreeXl(path, rc);
-  }
-  unsigned sheetCount = 0;
-  if (freexl_get_info(xls.Get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK ||
-      sheetCount == 0) {
-    RaiseWorkbookError(path, VZ_GBK("工作簿中没有工作表"));
-  }
-  rc = freexl_select_active_worksheet(xls.Get(), 0);
-  if (rc != FREEXL_OK) {
-    RaiseFreeXl(path, rc);
-  }
-  unsigned rows = 0;
-  unsigned short columns = 0;
-  rc = freexl_worksheet_dimensions(xls.Get(), &rows, &columns);
-  if (rc != FREEXL_OK) {
-    RaiseFreeXl(path, rc);
-  }
-  std::string out = "K";
-  out.reserve(size_t{rows} * std::min<size_t>(columns, keptColumns) * 32 + 16);
-  Put<std::uint64_t>(out, 0);  // the row count, filled in at the end
-  std::uint64_t used = 0;
-  std::uint32_t lastRow = 0;
-  for (unsigned r = 0; r < rows && r < TWorksheet::MaxRow; ++r) {
-    for (unsigned c = 0; c < columns; ++c) {
-      FreeXL_CellValue cell;
-      rc = freexl_get_cell_value(xls.Get(), r, static_cast<unsigned short>(c), &cell);
-      if (rc != FREEXL_OK) {
-        RaiseFreeXl(path, rc);
-      }
-      TCellKind kind;
-      double number = 0;
-      std::string_view text;
-      switch (cell.type) {
-        case FREEXL_CELL_INT:
-          kind = TCellKind::Number;
-          number = cell.value.int_value;
-          break;
-        case FREEXL_CELL_DOUBLE:
-          kind = TCellKind::Number;
-          number = cell.value.double_value;
-          break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-          if (cell.value.text_value == nullptr) {
-            continue;
-          }
-          kind = (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT)
-                     ? TCellKind::Text
-                     : TCellKind::Date;
-          text = cell.value.text_value;
-          break;
-        default:
-          continue;
-      }
-      used = r + 1;
-      if (c < keptColumns) {
-        const bool newRow = r + 1 != lastRow;
-        Put<std::uint8_t>(out, static_cast<std::uint8_t>(kind) | (newRow ? kNewRow : 0));
-        if (newRow) {
-          Put<std::uint32_t>(out, r + 1);
-          lastRow = r + 1;
-        }
-        Put<std::uint16_t>(out, static_cast<std::uint16_t>(c));
-        if (kind == TCellKind::Number) {
-          Put<double>(out, number);
-          continue;
-        }
-        Put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
-        out += text;
-      }
-    }
-  }
-  std::memcpy(out.data() + 1, &used, sizeof used);
-  xls.KeepOpenUntilExit();
-  return out;
+[[noreturn]] void RaiseTooLarge(const Path& path) {
+  RaiseWorkbookError(path, VZ_GBK("文件超过1GB，不是可以导入的工资表"));
 }
 
-class Reader {
+// A record that ends before its fields do, or a string running past its record.
+struct Truncated {};
+
+std::uint16_t U16(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+std::uint32_t U32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+double F64(const char* p) {
+  std::uint64_t bits = U32(p) | std::uint64_t{U32(p + 4)} << 32;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// An RK number: a 30-bit integer or the upper 30 bits of a double, perhaps to be divided by 100.
+double RkValue(std::uint32_t rk) {
+  double value;
+  if (rk & 2) {
+    value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+  } else {
+    std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
+    std::memcpy(&value, &bits, sizeof value);
+  }
+  return (rk & 1) ? value / 100 : value;
+}
+
+const char* ErrorText(unsigned code) {
+  switch (code) {
+    case 0x00:
+      return "#NULL!";
+    case 0x07:
+      return "#DIV/0!";
+    case 0x0F:
+      return "#VALUE!";
+    case 0x17:
+      return "#REF!";
+    case 0x1D:
+      return "#NAME?";
+    case 0x24:
+      return "#NUM!";
+    case 0x2A:
+      return "#N/A";
+    default:
+      return "#GETTING_DATA";
+  }
+}
+
+// The records of a stream from a position on.
+class RecordStream {
  public:
-  explicit Reader(std::string_view data) : data_(data) {}
-  template <typename T>
-  bool Get(T& value) {
-    if (data_.size() - pos_ < sizeof value)
-      return false;
-    std::memcpy(&value, data_.data() + pos_, sizeof value);
-    pos_ += sizeof value;
+  RecordStream(std::string_view stream, size_t position) : stream_(stream), pos_(position) {}
+
+  // The next record; false at the end of the stream. Raises Truncated for a record that runs
+  // past the end.
+  bool Next(std::uint16_t& type, std::string_view& data) {
+    if (stream_.size() - pos_ < 4) {
+      return false;  // the rest is padding
+    }
+    type = U16(stream_.data() + pos_);
+    const std::uint16_t size = U16(stream_.data() + pos_ + 2);
+    if (stream_.size() - pos_ - 4 < size) {
+      throw Truncated{};
+    }
+    data = stream_.substr(pos_ + 4, size);
+    pos_ += 4 + size;
     return true;
   }
-  bool Text(size_t size, std::string_view& text) {
-    if (data_.size() - pos_ < size)
-      return false;
-    text = data_.substr(pos_, size);
-    pos_ += size;
-    return true;
+
+  // Appends the data of the CONTINUE records that follow to joined, noting where each begins.
+  void TakeContinues(std::string& joined, std::vector<size_t>& starts) {
+    std::uint16_t type;
+    std::string_view data;
+    size_t before = pos_;
+    while (Next(type, data) && type == kContinue) {
+      starts.push_back(joined.size());
+      joined += data;
+      before = pos_;
+    }
+    pos_ = before;
   }
-  bool AtEnd() const { return pos_ == data_.size(); }
 
  private:
-  std::string_view data_;
-  size_t pos_ = 0;
+  std::string_view stream_;
+  size_t pos_;
 };
 
-bool Decode(std::string_view reply, TWorksheet& sheet) {
-  Reader in(reply.substr(1));
-  std::uint64_t rows = 0;
-  if (!in.Get(rows) || rows > TWorksheet::MaxRow)
-    return false;
-  sheet.ExtendUsedRange(static_cast<std::uint32_t>(rows));
-  std::uint32_t row = 0;
-  while (!in.AtEnd()) {
-    std::uint8_t tag = 0;
-    std::uint16_t column = 0;
-    double number = 0;
-    std::uint32_t size = 0;
-    std::string_view text;
-    if (!in.Get(tag) || ((tag & kNewRow) && !in.Get(row)) || !in.Get(column)) {
-      return false;
-    }
-    const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kNewRow);
-    if (kind == static_cast<std::uint8_t>(TCellKind::Number)
-            ? !in.Get(number)
-            : !in.Get(size) || !in.Text(size, text)) {
-      return false;
-    }
-    if (row == 0 || row > rows || size_t{column} + 1 > sheet.ColumnCount() ||
-        kind > static_cast<std::uint8_t>(TCellKind::Error)) {
-      return false;
-    }
-    // The text goes straight into the stored cell: one copy out of the reply.
-    TCellValue* cell = sheet.Set(row, column + 1u, {static_cast<TCellKind>(kind), number, {}});
-    cell->Text.assign(text);
+// Reads a record's data together with its CONTINUE records. Numbers read across the joins as if
+// there were none; character arrays split at a join go on in the next record after a new flags
+// byte, which says whether the characters that follow take one byte or two.
+class ContinuedReader {
+ public:
+  ContinuedReader(std::string_view data, const std::vector<size_t>& starts, size_t position)
+      : data_(data), starts_(starts), pos_(position) {
+    PassStarts();
   }
+
+  bool AtEnd() const { return pos_ >= data_.size(); }
+
+  std::uint8_t Byte() {
+    Need(1);
+    return static_cast<std::uint8_t>(data_[pos_++]);
+  }
+  std::uint16_t Word() {
+    Need(2);
+    std::uint16_t value = U16(data_.data() + pos_);
+    pos_ += 2;
+    PassStarts();
+    return value;
+  }
+  std::uint32_t DoubleWord() {
+    Need(4);
+    std::uint32_t value = U32(data_.data() + pos_);
+    pos_ += 4;
+    PassStarts();
+    return value;
+  }
+  void Skip(std::uint64_t count) {
+    Need(count);
+    pos_ += static_cast<size_t>(count);
+    PassStarts();
+  }
+
+  // Appends count characters to out, the first ones two bytes wide when wide.
+  void Characters(size_t count, bool wide, std::u16string& out) {
+    while (count > 0) {
+      if (next_ < starts_.size() && starts_[next_] == pos_) {
+        wide = (Byte() & 1) != 0;
+        ++next_;
+      }
+      const size_t end = next_ < starts_.size() ? starts_[next_] : data_.size();
+      const size_t room = (end - pos_) / (wide ? 2 : 1);
+      const size_t take = count < room ? count : room;
+      if (take == 0) {
+        throw Truncated{};
+      }
+      const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+      const size_t at = out.size();
+      out.resize(at + take);
+      char16_t* dst = out.data() + at;
+      if (wide) {
+        for (size_t i = 0; i < take; ++i)
+          dst[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+      } else {
+        for (size_t i = 0; i < take; ++i)
+          dst[i] = p[i];
+      }
+      pos_ += take * (wide ? 2 : 1);
+      count -= take;
+    }
+  }
+
+ private:
+  void Need(std::uint64_t count) const {
+    if (data_.size() - pos_ < count) {
+      throw Truncated{};
+    }
+  }
+  // Joins already behind the position; a join exactly at it is left for Characters.
+  void PassStarts() {
+    while (next_ < starts_.size() && starts_[next_] < pos_)
+      ++next_;
+  }
+
+  std::string_view data_;
+  const std::vector<size_t>& starts_;
+  size_t pos_;
+  size_t next_ = 0;
+};
+
+// A shared string: where its converted form lies in the text pool. A string that has no GBK
+// form is marked by kNoForm as its offset.
+struct TextSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
+constexpr std::uint32_t kNoForm = 0xFFFFFFFF;
+
+// A Unicode string with its two-byte character count and flags: the string of a label, a
+// formula's text result or a number format. Rich text runs and phonetic data are skipped.
+void ReadString(ContinuedReader& in, std::u16string& out) {
+  const std::uint16_t count = in.Word();
+  const std::uint8_t flags = in.Byte();
+  std::uint16_t runs = 0;
+  std::uint32_t extended = 0;
+  if (flags & 0x08)
+    runs = in.Word();
+  if (flags & 0x04)
+    extended = in.DoubleWord();
+  in.Characters(count, (flags & 0x01) != 0, out);
+  in.Skip(std::uint64_t{runs} * 4 + extended);
+}
+
+// Appends the GBK form of text to out; false when a character has none.
+bool AppendGbk(std::u16string_view text, std::string& out) {
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const std::uint16_t code = GbkCodeOf(c);
+    if (code == NoGbkCode) {
+      return false;
+    }
+    if (code >= 0x100) {
+      out += static_cast<char>(code >> 8);
+    }
+    out += static_cast<char>(code & 0xFF);
+  }
+  return true;
+}
+
+// Appends the UTF-8 form of text to out; a surrogate without its partner becomes U+FFFD.
+void AppendUtf8(std::u16string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    out += CodePointToUtf8(c);
+  }
+}
+
+class XlsWorkbook {
+ public:
+  // Texts come out in GBK when gbk is set, otherwise in UTF-8.
+  XlsWorkbook(std::string_view stream, const Path& path, bool gbk)
+      : stream_(stream), path_(path), gbk_(gbk) {
+    ReadGlobals();
+  }
+
+  // Fills sheet from the first worksheet. Returns false, with the sheet partly filled, when
+  // texts are to be GBK and a kept cell's text has a character GBK cannot hold: the caller then
+  // reads again in UTF-8, and the conversion into salary lines names that cell.
+  bool ReadFirstWorksheet(TWorksheet& sheet);
+
+ private:
+  void ReadGlobals();
+  void ReadSharedStrings(std::string_view first, RecordStream& records);
+  // Converts text into out (GBK or UTF-8); false when it has no GBK form.
+  bool Convert(std::u16string_view text, std::string& out) const {
+    if (gbk_)
+      return AppendGbk(text, out);
+    AppendUtf8(text, out);
+    return true;
+  }
+  TDateKind DateKindOfXf(std::uint16_t xf) const {
+    return xf < xfDateKinds_.size() ? xfDateKinds_[xf] : TDateKind::None;
+  }
+
+  std::string_view stream_;
+  const Path& path_;
+  bool gbk_;
+  bool date1904_ = false;
+  bool haveSheet_ = false;
+  std::uint32_t sheetOffset_ = 0;
+  // The shared strings, converted, one after another.
+  std::string pool_;
+  std::vector<TextSpan> shared_;
+  std::vector<TDateKind> xfDateKinds_;
+};
+
+void XlsWorkbook::ReadSharedStrings(std::string_view first, RecordStream& records) {
+  std::string joined(first);
+  std::vector<size_t> starts;
+  records.TakeContinues(joined, starts);
+  ContinuedReader in(joined, starts, 0);
+  in.Skip(4);  // the number of references
+  const std::uint32_t unique = in.DoubleWord();
+  // Each string takes at least three bytes: no table larger than the data allows.
+  shared_.reserve(std::min<size_t>(unique, joined.size() / 3));
+  pool_.reserve(joined.size());
+  std::u16string text;
+  for (std::uint32_t i = 0; i < unique && !in.AtEnd(); ++i) {
+    text.clear();
+    ReadString(in, text);
+    TextSpan span{static_cast<std::uint32_t>(pool_.size()), 0};
+    if (Convert(text, pool_)) {
+      span.length = static_cast<std::uint32_t>(pool_.size() - span.offset);
+    } else {
+      pool_.resize(span.offset);
+      span.offset = kNoForm;
+    }
+    shared_.push_back(span);
+  }
+}
+
+void XlsWorkbook::ReadGlobals() {
+  RecordStream records(stream_, 0);
+  std::uint16_t type = 0;
+  std::string_view data;
+  if (!records.Next(type, data) || type != kBof || data.size() < 4) {
+    if ((type & 0xFF) == 0x09 && type != kBof) {
+      RaiseOldVersion(path_);  // the BOF records of Excel 2.1 to 4.0
+    }
+    RaiseDamaged(path_, VZ_GBK("，缺少文件头记录"));
+  }
+  if (U16(data.data()) == kBiff5) {
+    RaiseOldVersion(path_);
+  }
+  if (U16(data.data()) != kBiff8 || U16(data.data() + 2) != kGlobalsSubstream) {
+    RaiseDamaged(path_, VZ_GBK("，文件头记录无效"));
+  }
+  std::unordered_map<std::uint16_t, TDateKind> customFormats;
+  std::vector<std::uint16_t> xfFormats;
+  std::u16string code;
+  std::vector<size_t> noStarts;
+  while (records.Next(type, data) && type != kEof) {
+    switch (type) {
+      case kFilePass:
+        RaiseEncrypted(path_);
+      case kDateMode:
+        if (data.size() >= 2)
+          date1904_ = U16(data.data()) == 1;
+        break;
+      case kFormat:
+        if (data.size() >= 2) {
+          ContinuedReader in(data, noStarts, 2);
+          code.clear();
+          ReadString(in, code);
+          // Only ASCII letters, quotes and brackets tell a date format.
+          std::string ascii(code.size(), ' ');
+          for (size_t i = 0; i < code.size(); ++i) {
+            if (code[i] < 0x80)
+              ascii[i] = static_cast<char>(code[i]);
+          }
+          customFormats[U16(data.data())] = DateKindOfFormat(ascii);
+        }
+        break;
+      case kXf:
+        if (data.size() >= 4)
+          xfFormats.push_back(U16(data.data() + 2));
+        break;
+      case kBoundSheet:
+        // The first sheet that is a worksheet (not a chart or macro sheet).
+        if (!haveSheet_ && data.size() >= 6 && static_cast<std::uint8_t>(data[5]) == 0) {
+          haveSheet_ = true;
+          sheetOffset_ = U32(data.data());
+        }
+        break;
+      case kSst:
+        ReadSharedStrings(data, records);
+        break;
+      default:
+        break;
+    }
+  }
+  xfDateKinds_.reserve(xfFormats.size());
+  for (std::uint16_t format : xfFormats) {
+    auto custom = customFormats.find(format);
+    xfDateKinds_.push_back(custom != customFormats.end() ? custom->second
+                                                         : DateKindOfBuiltinFormat(format));
+  }
+  if (!haveSheet_) {
+    RaiseWorkbookError(path_, VZ_GBK("工作簿中没有工作表"));
+  }
+  if (sheetOffset_ >= stream_.size()) {
+    RaiseDamaged(path_, VZ_GBK("，工作表位置无效"));
+  }
+}
+
+bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
+  const size_t kept = sheet.ColumnCount();
+  std::u16string inlineText;
+  std::string converted;
+  std::vector<size_t> starts;
+  std::string joined;
+
+  auto putNumber = [&](std::uint32_t row, std::uint32_t column, std::uint16_t xf, double value) {
+    TCellValue cell{TCellKind::Number, value, {}};
+    const TDateKind dateKind = DateKindOfXf(xf);
+    if (dateKind != TDateKind::None) {
+      std::string date = SerialDateText(value, date1904_, dateKind);
+      if (!date.empty()) {
+        cell.Kind = TCellKind::Date;
+        cell.Text = std::move(date);
+      }
+    }
+    sheet.Set(row, column, std::move(cell));
+  };
+  // The text of a label or formula, read from the record and its CONTINUE records, as a cell;
+  // false when it has no GBK form.
+  auto readInline = [&](std::string_view data, size_t at, RecordStream& records, TCellValue& cell) {
+    joined.assign(data);
+    starts.clear();
+    records.TakeContinues(joined, starts);
+    ContinuedReader in(joined, starts, at);
+    inlineText.clear();
+    ReadString(in, inlineText);
+    converted.clear();
+    if (!Convert(inlineText, converted))
+      return false;
+    cell = {TCellKind::Text, 0, converted};
+    return true;
+  };
+
+  RecordStream records(stream_, sheetOffset_);
+  std::uint16_t type = 0;
+  std::string_view data;
+  if (!records.Next(type, data) || type != kBof || data.size() < 4 || U16(data.data()) != kBiff8 ||
+      U16(data.data() + 2) != kWorksheetSubstream) {
+    RaiseDamaged(path_, VZ_GBK("，工作表记录无效"));
+  }
+  int depth = 1;  // charts embedded in the sheet bring their own BOF ... EOF
+  bool pendingString = false;
+  std::uint32_t pendingRow = 0;
+  std::uint32_t pendingColumn = 0;
+  while (depth > 0 && records.Next(type, data)) {
+    if (type == kBof) {
+      ++depth;
+      continue;
+    }
+    if (type == kEof) {
+      --depth;
+      continue;
+    }
+    if (depth > 1 || (type != kString && type != kContinue && data.size() < 6)) {
+      continue;
+    }
+    if (type == kString) {
+      if (pendingString) {
+        pendingString = false;
+        if (pendingColumn > kept) {
+          sheet.ExtendUsedRange(pendingRow);
+          continue;
+        }
+        TCellValue cell;
+        if (!readInline(data, 0, records, cell))
+          return false;
+        sheet.Set(pendingRow, pendingColumn, std::move(cell));
+      }
+      continue;
+    }
+    if (type == kContinue) {
+      continue;
+    }
+    const std::uint32_t row = U16(data.data()) + 1u;
+    const std::uint32_t column = U16(data.data() + 2) + 1u;
+    const std::uint16_t xf = U16(data.data() + 4);
+    switch (type) {
+      case kLabelSst: {
+        if (data.size() < 10)
+          throw Truncated{};
+        const std::uint32_t index = U32(data.data() + 6);
+        if (index >= shared_.size()) {
+          RaiseDamaged(path_, VZ_GBK("，共享字符串") + std::to_string(index) + VZ_GBK("不存在"));
+        }
+        if (column > kept) {
+          sheet.ExtendUsedRange(row);
+          break;
+        }
+        const TextSpan span = shared_[index];
+        if (span.offset == kNoForm)
+          return false;
+        sheet.Set(row, column,
+                  {TCellKind::Text, 0, std::string(pool_.data() + span.offset, span.length)});
+        break;
+      }
+      case kLabel:
+      case kRString: {
+        if (column > kept) {
+          sheet.ExtendUsedRange(row);
+          break;
+        }
+        TCellValue cell;
+        if (!readInline(data, 6, records, cell))
+          return false;
+        sheet.Set(row, column, std::move(cell));
+        break;
+      }
+      case kNumber:
+        if (data.size() < 14)
+          throw Truncated{};
+        putNumber(row, column, xf, F64(data.data() + 6));
+        break;
+      case kRk:
+        if (data.size() < 10)
+          throw Truncated{};
+        putNumber(row, column, xf, RkValue(U32(data.data() + 6)));
+        break;
+      case kMulRk: {
+        // First column, then (format, RK) pairs, then the last column.
+        const size_t count = (data.size() - 6) / 6;
+        for (size_t i = 0; i < count; ++i) {
+          const char* pair = data.data() + 4 + 6 * i;
+          putNumber(row, column + static_cast<std::uint32_t>(i), U16(pair), RkValue(U32(pair + 2)));
+        }
+        break;
+      }
+      case kBoolErr: {
+        if (data.size() < 8)
+          throw Truncated{};
+        const auto value = static_cast<std::uint8_t>(data[6]);
+        if (data[7] != 0) {
+          sheet.Set(row, column, {TCellKind::Error, 0, ErrorText(value)});
+        } else {
+          sheet.Set(row, column, {TCellKind::Boolean, value != 0 ? 1.0 : 0.0, {}});
+        }
+        break;
+      }
+      case kFormula: {
+        if (data.size() < 14)
+          throw Truncated{};
+        const char* result = data.data() + 6;
+        if (U16(result + 6) != 0xFFFF) {
+          putNumber(row, column, xf, F64(result));
+          break;
+        }
+        const auto value = static_cast<std::uint8_t>(result[2]);
+        switch (static_cast<std::uint8_t>(result[0])) {
+          case 0:  // a text, in the STRING record that follows
+            pendingString = true;
+            pendingRow = row;
+            pendingColumn = column;
+            break;
+          case 1:
+            sheet.Set(row, column, {TCellKind::Boolean, value != 0 ? 1.0 : 0.0, {}});
+            break;
+          case 2:
+            sheet.Set(row, column, {TCellKind::Error, 0, ErrorText(value)});
+            break;
+          case 3:
+            sheet.Set(row, column, {TCellKind::Text, 0, {}});
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  sheet.TextIsGbk = gbk_;
   return true;
 }
 
 }  // namespace
 
-void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet,
-                 const platform::IsolationLimits& limits) {
-  const size_t columns = sheet.ColumnCount();
-  std::string reply;
-  platform::IsolatedResult result = platform::RunIsolated(
-      [&]() -> std::string {
-        try {
-          return ReadWithFreeXl(path, columns);
-        } catch (const Error& e) {
-          return std::string("E") + e.what();
-        }
-      },
-      limits, reply);
-  if (result != platform::IsolatedResult::Ok || reply.empty()) {
-    RaiseDamaged(path, VZ_GBK("，读取时出错"));
+void ReadXlsBytes(std::string_view bytes, const Path& path, TWorksheet& sheet) {
+  if (bytes.size() > kMaxXlsBytes) {
+    RaiseTooLarge(path);
   }
-  if (reply[0] == 'E') {
-    throw Error(reply.substr(1));
+  try {
+    TCompoundFile file(bytes);
+    if (!file.HasStream("Workbook")) {
+      if (file.HasStream("EncryptedPackage")) {
+        RaiseEncrypted(path);  // a password-protected .xlsx
+      }
+      if (file.HasStream("Book")) {
+        RaiseOldVersion(path);
+      }
+      RaiseDamaged(path, VZ_GBK("，没有Workbook流"));
+    }
+    std::string storage;
+    const std::string_view stream = file.ReadStream("Workbook", storage);
+    TWorksheet read(sheet.ColumnCount());
+    // GBK straight away, which is what the salary file needs; UTF-8 only for a workbook that
+    // holds a character GBK cannot, so that the message can name it and its cell.
+    if (!XlsWorkbook(stream, path, true).ReadFirstWorksheet(read)) {
+      read = TWorksheet(sheet.ColumnCount());
+      XlsWorkbook(stream, path, false).ReadFirstWorksheet(read);
+    }
+    sheet = std::move(read);
+  } catch (const TCompoundFileError& e) {
+    RaiseDamaged(path, VZ_GBK("，") + e.what());
+  } catch (const Truncated&) {
+    RaiseDamaged(path, VZ_GBK("，记录不完整"));
   }
-  TWorksheet read(columns);
-  if (reply[0] != 'K' || !Decode(reply, read)) {
-    RaiseDamaged(path, VZ_GBK("，读取时出错"));
+}
+
+void ReadXlsFile(const Path& path, TWorksheet& sheet) {
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) > kMaxXlsBytes && !error) {
+    RaiseTooLarge(path);
   }
-  sheet = std::move(read);
+  std::string bytes;
+  if (int error = platform::ReadWholeFile(path, bytes)) {
+    RaiseCannotOpen(path, error);
+  }
+  ReadXlsBytes(bytes, path, sheet);
 }
 
 }  // namespace vz

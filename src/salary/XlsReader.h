@@ -1,23 +1,27 @@
 #pragma once
 
-// Excel 97-2003 workbooks (.xls, BIFF in an OLE2 compound file), read through FreeXL.
+// Excel 97-2003 workbooks (.xls): BIFF8 records in the "Workbook" stream of an OLE2 compound
+// file. Our own reader, in the program's process: every length, count and index is checked
+// against the record it comes from, so a damaged or hostile workbook ends in an error naming the
+// file, with memory bounded by the file's size and the kept columns.
 //
-// FreeXL trusts the lengths and counts inside the file: a hostile workbook makes it read past
-// its buffers or spin for minutes (dates are counted one day at a time). So it runs in a
-// process of its own with memory and time limits, and hands back only the kept cells; a fault
-// there ends that process and becomes an error naming the file.
+// Read: shared strings (also split across CONTINUE records, with rich text and phonetic runs),
+// inline labels, numbers, RK and MULRK numbers, booleans, error values, the cached results of
+// formulas, and dates recognised by the cell's number format (1900 and 1904 date systems).
 
 #include <filesystem>
+#include <string_view>
 
-#include "platform/Isolation.h"
 #include "salary/Workbook.h"
 
 namespace vz {
 
-// Fills sheet from the first worksheet of the .xls file at path. Raises a message naming the
-// file when the file is damaged, encrypted or holds no worksheet. Booleans come out as the
-// numbers 1 and 0 and error values as numbers too: FreeXL does not tell them apart.
-void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet,
-                 const platform::IsolationLimits& limits = {});
+// Fills sheet from the first worksheet of the .xls file at path. Raises "Cannot open file ..."
+// when it cannot be read, otherwise a message naming the file when the workbook is damaged,
+// encrypted, of an older Excel version or holds no worksheet.
+void ReadXlsFile(const std::filesystem::path& path, TWorksheet& sheet);
+
+// The same for a workbook held in memory; path only names it in messages.
+void ReadXlsBytes(std::string_view bytes, const std::filesystem::path& path, TWorksheet& sheet);
 
 }  // namespace vz

@@ -9,7 +9,6 @@
 #include "common/Errors.h"
 #include "salary/Data.h"
 #include "salary/Workbook.h"
-#include "salary/XlsReader.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -156,27 +155,15 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
   EXPECT_EQ(ErrorOf(File("missing.xls")).rfind("Cannot open file", 0), 0u);
 }
 
-TEST_F(Workbooks, AWorkbookThatBreaksTheXlsLibraryIsOnlyAnError) {
-  // FreeXL reads past its buffers on this file (found by fuzzing); it runs isolated, so the
-  // program reports the file and goes on.
-  auto file = std::filesystem::path(VZ_SOURCE_DIR) / "tests/salary/fixtures/freexl-overread.xls";
+TEST_F(Workbooks, HostileXlsFilesAreOnlyErrors) {
+  // Lengths and counts in this file point past its records (found by fuzzing another reader).
+  auto file = std::filesystem::path(VZ_SOURCE_DIR) / "tests/salary/fixtures/overlong-lengths.xls";
   std::string error = ErrorOf(file);
   EXPECT_EQ(error.rfind(G("无法导入文件\"") + PathToGbk(file) + G("\"："), 0), 0u)
       << GbkToUtf8(error);
-  EXPECT_EQ(ImportExcelFile(File("sheet.xls"), Layout(4)), SheetLines(4));  // still reading
 
-  // FreeXL would spend minutes on these dates; the reading ends at its time limit.
-  platform::IsolationLimits limits;
-  limits.cpuSeconds = 1;
-  limits.wallSeconds = 5;
-  TWorksheet sheet(1);
-  try {
-    ReadXlsFile(File("far-future-dates.xls"), sheet, limits);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(G("读取时出错")), std::string::npos)
-        << GbkToUtf8(e.what());
-  }
+  // Serial numbers far past 9999-12-31 in a date format are no dates: they stay numbers.
+  EXPECT_EQ(ImportExcelFile(File("far-future-dates.xls"), Layout(1)), Lines(20, "2000000000|"));
 }
 
 }  // namespace
