@@ -170,7 +170,9 @@ class ContinuedReader {
 
   std::uint8_t Byte() {
     Need(1);
-    return static_cast<std::uint8_t>(data_[pos_++]);
+    const auto value = static_cast<std::uint8_t>(data_[pos_++]);
+    PassStarts();
+    return value;
   }
   std::uint16_t Word() {
     Need(2);
@@ -196,7 +198,8 @@ class ContinuedReader {
   void Characters(size_t count, bool wide, std::u16string& out) {
     while (count > 0) {
       if (next_ < starts_.size() && starts_[next_] == pos_) {
-        wide = (Byte() & 1) != 0;
+        Need(1);
+        wide = (data_[pos_++] & 1) != 0;
         ++next_;
       }
       const size_t end = next_ < starts_.size() ? starts_[next_] : data_.size();

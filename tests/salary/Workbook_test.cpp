@@ -97,6 +97,24 @@ TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
   EXPECT_EQ(ImportExcelFile(File("large-shared-strings.xlsx"), Layout(2)), (Lines{"s299999|s7|"}));
 }
 
+// features*.xls of make_workbooks.py: every cell record, strings split across records, in each
+// compound file layout (mini stream, scattered sectors, 4096-byte sectors).
+TEST_F(Workbooks, XlsCellRecordsAndFileLayouts) {
+  const Lines expected = {G("账号|张三|TRUE|2024-03-05|"),
+                          G("公式|文本结果|150|1.5|"),
+                          "FALSE|1.5E20||2024-03-05 12:00:00|",
+                          G("|Li, Si王|||"),
+                          G("备注|extra|尾巴||"),
+                          "||||"};
+  for (const char* name : {"features.xls", "features-scattered.xls", "features-4096.xls"}) {
+    EXPECT_EQ(ImportExcelFile(File(name), Layout(4)), expected) << name;
+  }
+  // The sixth column, beyond those four, holds an error value.
+  std::string error = ErrorOf(File("features.xls"), 6);
+  EXPECT_NE(error.find(G("第6行,6列,单元格是错误值#N/A")), std::string::npos) << GbkToUtf8(error);
+  EXPECT_EQ(ImportExcelFile(File("date1904.xls"), Layout(1)), Lines{"1904-01-02|"});
+}
+
 TEST_F(Workbooks, ProgressShowsTheBarePercentagePerRow) {
   Lines captions;
   bool visible = false;
@@ -145,6 +163,12 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
       {"document-type.xlsx", "含有文档类型声明"},
       {"broken-xml.xlsx", "xl/worksheets/sheet1.xml第1行"},
       {"oversized-part.xlsx", "解压后超过256MB"},
+      {"old-version.xls", "是Excel 95或更早版本的工作簿"},
+      {"no-worksheet.xls", "工作簿中没有工作表"},
+      {"missing-shared-string.xls", "共享字符串9不存在"},
+      {"truncated-record.xls", "记录不完整"},
+      {"broken-chain.xls", "扇区链损坏"},
+      {"directory-loop.xls", "扇区链损坏"},
   };
   for (const auto& [name, reason] : cases) {
     std::string error = ErrorOf(File(name));

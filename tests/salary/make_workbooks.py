@@ -16,6 +16,8 @@ import openpyxl
 import xlwt
 from xlwt import CompoundDoc
 
+import xls_writer as xw
+
 OUT = sys.argv[1]
 
 
@@ -177,6 +179,92 @@ def shared_strings_xlsx():
     ])
 
 
+def features_stream():
+    """A worksheet of every cell record the .xls reader knows, with shared strings split across
+    CONTINUE records in each way the format allows, a chart sheet before it, a chart embedded in
+    it, and a value in the sixth column only (see XLS_FEATURE_LINES in the test)."""
+    sst = struct.pack("<II", 7, 7) + xw.unicode_string("账号") \
+        + xw.unicode_string("张三", runs=1, phonetic=b"PHON") + struct.pack("<HB", 7, 0) + b"Li, "
+    rich = xw.unicode_string("备注", runs=2)
+    continues = [
+        b"\x01" + xw.chars("Si王", True) + rich[:-4],  # characters go on two bytes wide
+        rich[-4:],  # the rich text runs go on
+        xw.unicode_string("extra") + struct.pack("<HB", 2, 1),  # a string begins here
+        b"\x01" + xw.chars("尾巴", True) + xw.unicode_string(""),  # its characters begin here
+    ]
+    shared = xw.record(xw.SST, sst) + b"".join(xw.record(xw.CONTINUE, c) for c in continues)
+    globals_records = [
+        xw.record(xw.FORMAT, struct.pack("<H", 164) + xw.unicode_string('yyyy"年"m"月"d"日"')),
+        *xw.standard_xfs(14, 164, 22),  # cell formats 15, 16 and 17
+        shared,
+    ]
+    string_result = xw.formula_special
+    sheet = [
+        xw.cell(xw.LABELSST, 1, 1, 0, struct.pack("<I", 0)),
+        xw.cell(xw.LABELSST, 1, 2, 0, struct.pack("<I", 1)),
+        xw.cell(xw.BOOLERR, 1, 3, 0, struct.pack("<BB", 1, 0)),
+        xw.cell(xw.NUMBER, 1, 4, 16, struct.pack("<d", 45356)),
+        xw.cell(xw.LABEL, 2, 1, 0, xw.unicode_string("公式")),
+        xw.formula(2, 2, string_result(0)),
+        xw.record(xw.STRING, xw.unicode_string("文本结果")),
+        xw.record(xw.MULRK, struct.pack("<HHHIHIHIH", 1, 2, 0, xw.rk_integer(150), 0,
+                                        xw.rk_integer(150) | 1, 0, 0x3FE00000, 4)),
+        xw.formula(3, 1, string_result(1, 0)),
+        xw.formula(3, 2, struct.pack("<d", 1.5e20)),
+        xw.formula(3, 3, string_result(3)),
+        xw.cell(xw.NUMBER, 3, 4, 17, struct.pack("<d", 45356.5)),
+        xw.bof(0x0020), xw.cell(xw.LABELSST, 4, 1, 0, struct.pack("<I", 4)), xw.record(xw.EOF),
+        xw.cell(xw.LABELSST, 4, 2, 0, struct.pack("<I", 2)),
+        xw.cell(xw.LABELSST, 5, 1, 0, struct.pack("<I", 3)),
+        xw.cell(xw.LABELSST, 5, 2, 0, struct.pack("<I", 4)),
+        xw.cell(xw.LABELSST, 5, 3, 0, struct.pack("<I", 5)),
+        xw.cell(xw.LABELSST, 5, 4, 0, struct.pack("<I", 6)),
+        xw.cell(xw.BOOLERR, 6, 6, 0, struct.pack("<BB", 0x2A, 1)),
+        xw.cell(xw.BLANK, 7, 1, 0, b""),
+    ]
+    return xw.workbook_stream(globals_records, sheet, sheets=[("Chart1", 2), ("Data", 0)])
+
+
+def write_bytes(name, data):
+    with open(path(name), "wb") as f:
+        f.write(data)
+
+
+def hand_made_xls():
+    stream = features_stream()
+    write_bytes("features.xls", xw.compound_file([("Workbook", stream)]))  # in the mini stream
+    padded = stream.ljust(5000, b"\0")
+    write_bytes("features-scattered.xls",
+                xw.compound_file([("Workbook", padded)], scatter=True))
+    write_bytes("features-4096.xls",
+                xw.compound_file([("Workbook", stream.ljust(9000, b"\0"))], sector_shift=12))
+
+    date_cell = [xw.cell(xw.NUMBER, 1, 1, 15, struct.pack("<d", 1.25))]
+    write_bytes("date1904.xls", xw.compound_file([("Workbook", xw.workbook_stream(
+        [xw.record(xw.DATEMODE, struct.pack("<H", 1)), *xw.standard_xfs(14)], date_cell))]))
+
+    # Broken ones, one fault each.
+    biff5 = xw.bof(0x0005, version=0x0500) + xw.record(xw.EOF)
+    write_bytes("old-version.xls", xw.compound_file([("Book", biff5)]))
+    write_bytes("no-worksheet.xls", xw.compound_file([("Workbook", xw.workbook_stream(
+        [], [], sheets=[("Chart1", 2)]))]))
+    one_string = xw.record(xw.SST, struct.pack("<II", 1, 1) + xw.unicode_string("a"))
+    write_bytes("missing-shared-string.xls", xw.compound_file([("Workbook", xw.workbook_stream(
+        [one_string], [xw.cell(xw.LABELSST, 1, 1, 0, struct.pack("<I", 9))]))]))
+    cut = xw.workbook_stream([], [xw.cell(xw.NUMBER, 1, 1, 0, struct.pack("<d", 1))])
+    write_bytes("truncated-record.xls", xw.compound_file([("Workbook", cut[:-10])]))
+
+    def out_of_range(fat, starts):
+        fat[starts["Workbook"]] = 0x7FFFFFF0
+
+    def directory_loop(fat, starts):
+        fat[starts["directory"]] = starts["directory"]
+    write_bytes("broken-chain.xls",
+                xw.compound_file([("Workbook", padded)], fat_edit=out_of_range))
+    write_bytes("directory-loop.xls",
+                xw.compound_file([("Workbook", padded)], fat_edit=directory_loop))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_xls("sheet.xls", CELLS)
@@ -185,6 +273,7 @@ def main():
     write_table("sheet-gbk.csv", ",", "gbk", b"", "\n")
     write_table("sheet.txt", "\t", "utf-16-le", b"\xff\xfe", "\r\n")
     shared_strings_xlsx()
+    hand_made_xls()
 
     rare = [(1, 1, "账号", None), (2, 1, "6222", None), (2, 2, "李䶮", None)]
     write_xls("rare-character.xls", rare)
@@ -214,7 +303,7 @@ def main():
     with open(path("password.xlsx"), "wb") as f:
         f.write(patch_directory_name(data, "Workbook", "EncryptedPackage"))
 
-    # Dates far in the future, which FreeXL counts out one day at a time (seconds per cell).
+    # Serial numbers far past the last date, in a date format.
     wb = xlwt.Workbook()
     ws = wb.add_sheet("S")
     for r in range(20):
