@@ -7,6 +7,7 @@
 
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "salary/CompoundFile.h"
 #include "salary/CsvReader.h"
 #include "salary/XlsReader.h"
 #include "salary/XlsxReader.h"
@@ -58,6 +59,16 @@ bool StartsWithIgnoreCase(std::string_view text, size_t pos, std::string_view wo
 }
 
 }  // namespace
+
+TWorksheetTooLarge::TWorksheetTooLarge()
+    : Error(VZ_GBK("工作表中的文字超过256MB，不是可以导入的工资表")) {}
+
+void TWorksheet::CountText(size_t bytes) {
+  if (bytes > MaxTextBytes - textBytes_) {
+    throw TWorksheetTooLarge();
+  }
+  textBytes_ += bytes;
+}
 
 const TCellValue& TWorksheet::Cell(size_t row, size_t column) const {
   if (column == 0 || column > columnCount_ || row == 0 || row > TWorksheet::MaxRow) {
@@ -116,6 +127,7 @@ TCellValue* TWorksheet::Set(std::uint32_t row, std::uint32_t column, TCellValue 
   if (column > columnCount_) {
     return nullptr;
   }
+  CountText(value.Text.size());
   TCellValue* cells = FindRow(row);
   if (!cells) {
     cells = AddRow(row);
@@ -134,6 +146,29 @@ void RaiseWorkbookError(const std::filesystem::path& path, const std::string& re
   throw Error(VZ_GBK("无法导入文件\"") + PathToGbk(path) + VZ_GBK("\"：") + reason);
 }
 
+namespace {
+
+// The reader for the file's format, found from its first bytes.
+void ReadByContent(const std::filesystem::path& path, std::string_view head, TWorksheet& sheet) {
+  if (TCompoundFile::HasSignature(head)) {
+    ReadXlsFile(path, sheet);
+  } else if (head.substr(0, 4) == std::string_view("PK\3\4", 4)) {
+    ReadXlsxFile(path, sheet);
+  } else {
+    std::string ext = LowerExtension(path);
+    if (ext == ".csv") {
+      ReadTextTableFile(path, ',', sheet);
+    } else if (ext == ".txt" || ext == ".tsv") {
+      ReadTextTableFile(path, '\t', sheet);
+    } else {
+      RaiseWorkbookError(path, VZ_GBK("不是可以识别的工作簿格式（可导入.xls、.xlsx、.csv和以制表符"
+                                      "分隔的.txt文件）"));
+    }
+  }
+}
+
+}  // namespace
+
 TWorksheet ReadWorkbook(const std::filesystem::path& path, size_t columnCount) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
@@ -147,21 +182,10 @@ TWorksheet ReadWorkbook(const std::filesystem::path& path, size_t columnCount) {
   file.reset();
 
   TWorksheet sheet(columnCount);
-  static const unsigned char kOle2[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  if (got == 8 && std::equal(head, head + 8, kOle2)) {
-    ReadXlsFile(path, sheet);
-  } else if (got >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4) {
-    ReadXlsxFile(path, sheet);
-  } else {
-    std::string ext = LowerExtension(path);
-    if (ext == ".csv") {
-      ReadTextTableFile(path, ',', sheet);
-    } else if (ext == ".txt" || ext == ".tsv") {
-      ReadTextTableFile(path, '\t', sheet);
-    } else {
-      RaiseWorkbookError(path, VZ_GBK("不是可以识别的工作簿格式（可导入.xls、.xlsx、.csv和以制表符"
-                                      "分隔的.txt文件）"));
-    }
+  try {
+    ReadByContent(path, std::string_view(reinterpret_cast<const char*>(head), got), sheet);
+  } catch (const TWorksheetTooLarge& e) {
+    RaiseWorkbookError(path, e.what());
   }
   return sheet;
 }

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/Errors.h"
+
 namespace vz {
 
 enum class TCellKind : std::uint8_t {
@@ -30,6 +32,13 @@ struct TCellValue {
   TCellKind Kind = TCellKind::Empty;
   double Number = 0;
   std::string Text;
+};
+
+// The text of the kept cells passed TWorksheet::MaxTextBytes. what() is the reason (GBK);
+// ReadWorkbook puts the file's name in front of it.
+class TWorksheetTooLarge : public Error {
+ public:
+  TWorksheetTooLarge();
 };
 
 class TWorksheet {
@@ -74,6 +83,13 @@ class TWorksheet {
   // column is not kept. A stored cell stays where it is until the sheet goes.
   TCellValue* Set(std::uint32_t row, std::uint32_t column, TCellValue value);
 
+  // The most text the kept cells may hold together. A payroll's is a few megabytes; a workbook
+  // that repeats one long shared string in every cell must not fill the memory.
+  static constexpr size_t MaxTextBytes = size_t{256} << 20;
+  // Counts text about to be stored in a kept cell (Set counts its own). Raises
+  // TWorksheetTooLarge past MaxTextBytes.
+  void CountText(size_t bytes);
+
   // Extends the used range to row (a value the caller knows of but does not store).
   void ExtendUsedRange(std::uint32_t row);
 
@@ -91,6 +107,7 @@ class TWorksheet {
 
   size_t columnCount_;
   size_t rowCount_ = 0;
+  size_t textBytes_ = 0;
   // Rows in the order they turned up; readers go row by row, so that is nearly always row order.
   std::vector<Row> rows_;
   bool inOrder_ = true;

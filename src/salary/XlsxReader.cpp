@@ -704,7 +704,8 @@ class SheetHandler : public XmlHandler {
 // others are counted and dropped, so a huge table costs time but no memory.
 class SharedStringsHandler : public XmlHandler {
  public:
-  explicit SharedStringsHandler(std::vector<SharedRef>& refs) : refs_(refs) {}
+  SharedStringsHandler(std::vector<SharedRef>& refs, TWorksheet& sheet)
+      : refs_(refs), sheet_(sheet) {}
 
   size_t Resolved() const { return next_; }
 
@@ -725,6 +726,7 @@ class SharedStringsHandler : public XmlHandler {
       if (Wanted()) {
         std::string text = DecodeEscapes(std::move(text_));
         while (next_ < refs_.size() && refs_[next_].index == index_) {
+          sheet_.CountText(text.size());
           refs_[next_++].cell->Text = text;
         }
       }
@@ -747,6 +749,7 @@ class SharedStringsHandler : public XmlHandler {
   bool Wanted() const { return next_ < refs_.size() && refs_[next_].index == index_; }
 
   std::vector<SharedRef>& refs_;
+  TWorksheet& sheet_;
   size_t next_ = 0;
   std::uint64_t index_ = 0;
   bool inItem_ = false;
@@ -806,7 +809,7 @@ void ReadPackage(Package& package, TWorksheet& sheet) {
   if (const Relationship* rel = workbookRels.ByType("/sharedStrings")) {
     sharedPart = ResolveTarget(workbookPart, rel->target);
   }
-  SharedStringsHandler strings(refs);
+  SharedStringsHandler strings(refs, sheet);
   package.Parse(sharedPart, strings);
   if (strings.Resolved() < refs.size()) {
     RaiseDamaged(path, VZ_GBK("共享字符串") + std::to_string(refs[strings.Resolved()].index) +

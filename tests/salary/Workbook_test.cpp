@@ -169,6 +169,8 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
       {"truncated-record.xls", "记录不完整"},
       {"broken-chain.xls", "扇区链损坏"},
       {"directory-loop.xls", "扇区链损坏"},
+      {"repeated-long-string.xls", "工作表中的文字超过256MB"},
+      {"repeated-long-string.xlsx", "工作表中的文字超过256MB"},
   };
   for (const auto& [name, reason] : cases) {
     std::string error = ErrorOf(File(name));

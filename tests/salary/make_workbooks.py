@@ -254,6 +254,12 @@ def hand_made_xls():
     cut = xw.workbook_stream([], [xw.cell(xw.NUMBER, 1, 1, 0, struct.pack("<d", 1))])
     write_bytes("truncated-record.xls", xw.compound_file([("Workbook", cut[:-10])]))
 
+    # One long shared string in the first cell of 9,000 rows: 270 MB of text from a 160 KB file.
+    long_text = xw.shared_strings(["x" * 30000])
+    write_bytes("repeated-long-string.xls", xw.compound_file([("Workbook", xw.workbook_stream(
+        [long_text], [xw.cell(xw.LABELSST, r, 1, 0, struct.pack("<I", 0))
+                      for r in range(1, 9001)]))]))
+
     def out_of_range(fat, starts):
         fat[starts["Workbook"]] = 0x7FFFFFF0
 
@@ -319,6 +325,10 @@ def main():
     minimal_xlsx("large-shared-strings.xlsx",
                  '<row r="1"><c r="A1" t="s"><v>299999</v></c><c r="B1" t="s"><v>7</v></c></row>',
                  shared="".join("<si><t>s%d</t></si>" % i for i in range(300000)))
+    minimal_xlsx("repeated-long-string.xlsx",
+                 "".join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (r, r)
+                         for r in range(1, 9001)),
+                 shared="<si><t>%s</t></si>" % ("x" * 30000))
     minimal_xlsx("missing-shared-string.xlsx",
                  '<row r="1"><c r="A1" t="s"><v>5</v></c></row>', shared="<si><t>a</t></si>")
     minimal_xlsx("document-type.xlsx", '<row r="1"><c r="A1"><v>1</v></c></row>',

@@ -166,3 +166,29 @@ def compound_file(streams, sector_shift=9, scatter=False, fat_edit=None):
               + b"".join(struct.pack("<I", fat_ids[i] if i < fat_count else FREE)
                          for i in range(109)))
     return header.ljust(size, b"\0") + b"".join(sectors)
+
+
+def shared_strings(strings, limit=8224):
+    """An SST record and the CONTINUE records it needs, split as Excel splits: a string whose
+    characters do not fit goes on in the next record after a new flags byte."""
+    records = []
+    current = struct.pack("<II", len(strings), len(strings))
+    for text in strings:
+        wide = is_wide(text)
+        header = struct.pack("<HB", len(text), 1 if wide else 0)
+        if len(current) + len(header) + (2 if wide else 1) > limit:
+            records.append(current)
+            current = b""
+        current += header
+        body = chars(text, wide)
+        width = 2 if wide else 1
+        while body:
+            room = (limit - len(current)) // width * width
+            if room == 0:
+                records.append(current)
+                current = bytes([1 if wide else 0])
+                continue
+            current += body[:room]
+            body = body[room:]
+    records.append(current)
+    return record(SST, records[0]) + b"".join(record(CONTINUE, r) for r in records[1:])
