@@ -194,8 +194,10 @@ class ContinuedReader {
     PassStarts();
   }
 
-  // Appends count characters to out, the first ones two bytes wide when wide.
-  void Characters(size_t count, bool wide, std::u16string& out) {
+  // Hands the next count characters to take(bytes, n, wide), one run per record they lie in;
+  // the first run is two bytes a character when wide.
+  template <typename Take>
+  void Characters(size_t count, bool wide, Take&& take) {
     while (count > 0) {
       if (next_ < starts_.size() && starts_[next_] == pos_) {
         Need(1);
@@ -204,23 +206,13 @@ class ContinuedReader {
       }
       const size_t end = next_ < starts_.size() ? starts_[next_] : data_.size();
       const size_t room = (end - pos_) / (wide ? 2 : 1);
-      const size_t take = count < room ? count : room;
-      if (take == 0) {
+      const size_t n = count < room ? count : room;
+      if (n == 0) {
         throw Truncated{};
       }
-      const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
-      const size_t at = out.size();
-      out.resize(at + take);
-      char16_t* dst = out.data() + at;
-      if (wide) {
-        for (size_t i = 0; i < take; ++i)
-          dst[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-      } else {
-        for (size_t i = 0; i < take; ++i)
-          dst[i] = p[i];
-      }
-      pos_ += take * (wide ? 2 : 1);
-      count -= take;
+      take(reinterpret_cast<const unsigned char*>(data_.data() + pos_), n, wide);
+      pos_ += n * (wide ? 2 : 1);
+      count -= n;
     }
   }
 
@@ -251,8 +243,10 @@ struct TextSpan {
 constexpr std::uint32_t kNoForm = 0xFFFFFFFF;
 
 // A Unicode string with its two-byte character count and flags: the string of a label, a
-// formula's text result or a number format. Rich text runs and phonetic data are skipped.
-void ReadString(ContinuedReader& in, std::u16string& out) {
+// formula's text result or a number format. Its characters go to take (see Characters); rich
+// text runs and phonetic data are skipped.
+template <typename Take>
+void ReadString(ContinuedReader& in, Take&& take) {
   const std::uint16_t count = in.Word();
   const std::uint8_t flags = in.Byte();
   std::uint16_t runs = 0;
@@ -261,25 +255,59 @@ void ReadString(ContinuedReader& in, std::u16string& out) {
     runs = in.Word();
   if (flags & 0x04)
     extended = in.DoubleWord();
-  in.Characters(count, (flags & 0x01) != 0, out);
+  in.Characters(count, (flags & 0x01) != 0, take);
   in.Skip(std::uint64_t{runs} * 4 + extended);
 }
 
-// Appends the GBK form of text to out; false when a character has none.
-bool AppendGbk(std::u16string_view text, std::string& out) {
-  for (char16_t c : text) {
+void AppendUtf16(const unsigned char* p, size_t count, bool wide, std::u16string& out) {
+  const size_t at = out.size();
+  out.resize(at + count);
+  char16_t* dst = out.data() + at;
+  if (wide) {
+    for (size_t i = 0; i < count; ++i)
+      dst[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+  } else {
+    for (size_t i = 0; i < count; ++i)
+      dst[i] = p[i];
+  }
+}
+
+bool AppendGbkCharacter(char16_t c, std::string& out) {
+  const std::uint16_t code = GbkCodeOf(c);
+  if (code == NoGbkCode) {
+    return false;
+  }
+  if (code >= 0x100) {
+    out += static_cast<char>(code >> 8);
+  }
+  out += static_cast<char>(code & 0xFF);
+  return true;
+}
+
+// Appends the GBK form of count characters to out; false when one has none. One-byte characters
+// are mostly ASCII (digits of account numbers), which go over as they are.
+bool AppendGbk(const unsigned char* p, size_t count, bool wide, std::string& out) {
+  if (!wide) {
+    for (size_t i = 0; i < count;) {
+      size_t ascii = i;
+      while (ascii < count && p[ascii] < 0x80)
+        ++ascii;
+      out.append(reinterpret_cast<const char*>(p + i), ascii - i);
+      if (ascii == count)
+        break;
+      if (!AppendGbkCharacter(p[ascii], out))
+        return false;
+      i = ascii + 1;
+    }
+    return true;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
     if (c < 0x80) {
       out += static_cast<char>(c);
-      continue;
-    }
-    const std::uint16_t code = GbkCodeOf(c);
-    if (code == NoGbkCode) {
+    } else if (!AppendGbkCharacter(c, out)) {
       return false;
     }
-    if (code >= 0x100) {
-      out += static_cast<char>(code >> 8);
-    }
-    out += static_cast<char>(code & 0xFF);
   }
   return true;
 }
@@ -314,11 +342,21 @@ class XlsWorkbook {
  private:
   void ReadGlobals();
   void ReadSharedStrings(std::string_view first, RecordStream& records);
-  // Converts text into out (GBK or UTF-8); false when it has no GBK form.
-  bool Convert(std::u16string_view text, std::string& out) const {
-    if (gbk_)
-      return AppendGbk(text, out);
-    AppendUtf8(text, out);
+  // Reads a string into out, converted (GBK or UTF-8); false when it has no GBK form.
+  bool ReadText(ContinuedReader& in, std::string& out) {
+    if (gbk_) {
+      bool ok = true;
+      ReadString(in, [&](const unsigned char* p, size_t n, bool wide) {
+        ok = ok && AppendGbk(p, n, wide, out);
+      });
+      return ok;
+    }
+    // A character beyond U+FFFF may have its two halves in two records: UTF-8 comes from the
+    // whole string.
+    utf16_.clear();
+    ReadString(
+        in, [&](const unsigned char* p, size_t n, bool wide) { AppendUtf16(p, n, wide, utf16_); });
+    AppendUtf8(utf16_, out);
     return true;
   }
   TDateKind DateKindOfXf(std::uint16_t xf) const {
@@ -335,6 +373,7 @@ class XlsWorkbook {
   std::string pool_;
   std::vector<TextSpan> shared_;
   std::vector<TDateKind> xfDateKinds_;
+  std::u16string utf16_;
 };
 
 void XlsWorkbook::ReadSharedStrings(std::string_view first, RecordStream& records) {
@@ -347,12 +386,9 @@ void XlsWorkbook::ReadSharedStrings(std::string_view first, RecordStream& record
   // Each string takes at least three bytes: no table larger than the data allows.
   shared_.reserve(std::min<size_t>(unique, joined.size() / 3));
   pool_.reserve(joined.size());
-  std::u16string text;
   for (std::uint32_t i = 0; i < unique && !in.AtEnd(); ++i) {
-    text.clear();
-    ReadString(in, text);
     TextSpan span{static_cast<std::uint32_t>(pool_.size()), 0};
-    if (Convert(text, pool_)) {
+    if (ReadText(in, pool_)) {
       span.length = static_cast<std::uint32_t>(pool_.size() - span.offset);
     } else {
       pool_.resize(span.offset);
@@ -394,7 +430,9 @@ void XlsWorkbook::ReadGlobals() {
         if (data.size() >= 2) {
           ContinuedReader in(data, noStarts, 2);
           code.clear();
-          ReadString(in, code);
+          ReadString(in, [&](const unsigned char* p, size_t n, bool wide) {
+            AppendUtf16(p, n, wide, code);
+          });
           // Only ASCII letters, quotes and brackets tell a date format.
           std::string ascii(code.size(), ' ');
           for (size_t i = 0; i < code.size(); ++i) {
@@ -438,7 +476,6 @@ void XlsWorkbook::ReadGlobals() {
 
 bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
   const size_t kept = sheet.ColumnCount();
-  std::u16string inlineText;
   std::string converted;
   std::vector<size_t> starts;
   std::string joined;
@@ -462,10 +499,8 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     starts.clear();
     records.TakeContinues(joined, starts);
     ContinuedReader in(joined, starts, at);
-    inlineText.clear();
-    ReadString(in, inlineText);
     converted.clear();
-    if (!Convert(inlineText, converted))
+    if (!ReadText(in, converted))
       return false;
     cell = {TCellKind::Text, 0, converted};
     return true;
