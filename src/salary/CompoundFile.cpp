@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/Gbk.h"
+#include "common/LittleEndian.h"
 
 namespace vz {
 namespace {
@@ -17,17 +18,6 @@ constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr size_t kEntrySize = 128;
 constexpr std::uint32_t kMiniSectorSize = 64;
-
-std::uint16_t U16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
-
-std::uint32_t U32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
 
 [[noreturn]] void Fail(const std::string& reason) {
   throw TCompoundFileError(reason);
@@ -66,7 +56,7 @@ bool SameName(const std::u16string& stored, std::string_view name) {
 // Appends the little-endian numbers of a table sector to table.
 void AppendTable(std::string_view sector, std::vector<std::uint32_t>& table) {
   for (size_t i = 0; i + 4 <= sector.size(); i += 4) {
-    table.push_back(U32(sector.data() + i));
+    table.push_back(LoadU32(sector.data() + i));
   }
 }
 
@@ -85,29 +75,30 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : bytes_(bytes) {
     FailIncomplete();
   }
   const char* h = bytes.data();
-  const std::uint16_t major = U16(h + 26);
-  const std::uint16_t sectorShift = U16(h + 30);
-  if (U16(h + 28) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) || U16(h + 32) != 6) {
+  const std::uint16_t major = LoadU16(h + 26);
+  const std::uint16_t sectorShift = LoadU16(h + 30);
+  if (LoadU16(h + 28) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) ||
+      LoadU16(h + 32) != 6) {
     Fail(VZ_GBK("文件头无效"));
   }
   sectorSize_ = 1u << sectorShift;
   wideSizes_ = major >= 4;
-  miniCutoff_ = U32(h + 56);
+  miniCutoff_ = LoadU32(h + 56);
   sectorCount_ =
       bytes.size() > sectorSize_ ? SectorsFor(bytes.size() - sectorSize_, sectorSize_) : 0;
 
   // The sectors of the allocation table: the first 109 listed in the header, the rest in a
   // chain of list sectors, each ending with the number of the next.
-  const std::uint32_t fatCount = U32(h + 44);
+  const std::uint32_t fatCount = LoadU32(h + 44);
   if (fatCount > sectorCount_) {
     FailChain();
   }
   std::vector<std::uint32_t> fatSectors;
   fatSectors.reserve(fatCount);
   for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) {
-    fatSectors.push_back(U32(h + 76 + 4 * i));
+    fatSectors.push_back(LoadU32(h + 76 + 4 * i));
   }
-  std::uint32_t listSector = U32(h + 68);
+  std::uint32_t listSector = LoadU32(h + 68);
   for (size_t steps = 0; fatSectors.size() < fatCount; ++steps) {
     if (steps >= sectorCount_) {
       FailChain();
@@ -115,33 +106,33 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : bytes_(bytes) {
     std::string_view list = Sector(listSector);
     const size_t perSector = sectorSize_ / 4 - 1;
     for (size_t i = 0; i < perSector && fatSectors.size() < fatCount; ++i) {
-      fatSectors.push_back(U32(list.data() + 4 * i));
+      fatSectors.push_back(LoadU32(list.data() + 4 * i));
     }
-    listSector = U32(list.data() + 4 * perSector);
+    listSector = LoadU32(list.data() + 4 * perSector);
   }
   fat_.reserve(size_t{fatCount} * (sectorSize_ / 4));
   for (std::uint32_t sector : fatSectors) {
     AppendTable(Sector(sector), fat_);
   }
 
-  for (std::uint32_t sector : Chain(U32(h + 48), fat_, std::numeric_limits<size_t>::max())) {
+  for (std::uint32_t sector : Chain(LoadU32(h + 48), fat_, std::numeric_limits<size_t>::max())) {
     std::string_view data = Sector(sector);
     for (size_t at = 0; at + kEntrySize <= data.size(); at += kEntrySize) {
       const char* e = data.data() + at;
       Entry entry;
-      const std::uint16_t nameBytes = U16(e + 64);
+      const std::uint16_t nameBytes = LoadU16(e + 64);
       if (nameBytes >= 2 && nameBytes <= 64) {
         for (size_t i = 0; i + 1 < nameBytes / 2u; ++i) {
-          entry.name += static_cast<char16_t>(U16(e + 2 * i));
+          entry.name += static_cast<char16_t>(LoadU16(e + 2 * i));
         }
       }
       entry.type = static_cast<std::uint8_t>(e[66]);
-      entry.left = U32(e + 68);
-      entry.right = U32(e + 72);
-      entry.child = U32(e + 76);
-      entry.start = U32(e + 116);
+      entry.left = LoadU32(e + 68);
+      entry.right = LoadU32(e + 72);
+      entry.child = LoadU32(e + 76);
+      entry.start = LoadU32(e + 116);
       // Version 3 files may leave garbage in the upper half of the size.
-      entry.size = U32(e + 120) | (wideSizes_ ? std::uint64_t{U32(e + 124)} << 32 : 0);
+      entry.size = LoadU32(e + 120) | (wideSizes_ ? std::uint64_t{LoadU32(e + 124)} << 32 : 0);
       entries_.push_back(std::move(entry));
     }
   }
@@ -149,7 +140,7 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : bytes_(bytes) {
     Fail(VZ_GBK("目录损坏"));
   }
 
-  const std::uint32_t miniFatStart = U32(h + 60);
+  const std::uint32_t miniFatStart = LoadU32(h + 60);
   if (miniFatStart != kEndOfChain && miniFatStart != kFreeSector) {
     for (std::uint32_t sector : Chain(miniFatStart, fat_, std::numeric_limits<size_t>::max())) {
       AppendTable(Sector(sector), miniFat_);

@@ -9,6 +9,7 @@
 
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "common/LittleEndian.h"
 #include "platform/Files.h"
 #include "salary/CompoundFile.h"
 
@@ -66,19 +67,8 @@ constexpr std::uintmax_t kMaxXlsBytes = std::uintmax_t{1} << 30;
 // A record that ends before its fields do, or a string running past its record.
 struct Truncated {};
 
-std::uint16_t U16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
-
-std::uint32_t U32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
 double F64(const char* p) {
-  std::uint64_t bits = U32(p) | std::uint64_t{U32(p + 4)} << 32;
+  std::uint64_t bits = LoadU32(p) | std::uint64_t{LoadU32(p + 4)} << 32;
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -128,8 +118,8 @@ class RecordStream {
     if (stream_.size() - pos_ < 4) {
       return false;  // the rest is padding
     }
-    type = U16(stream_.data() + pos_);
-    const std::uint16_t size = U16(stream_.data() + pos_ + 2);
+    type = LoadU16(stream_.data() + pos_);
+    const std::uint16_t size = LoadU16(stream_.data() + pos_ + 2);
     if (stream_.size() - pos_ - 4 < size) {
       throw Truncated{};
     }
@@ -176,14 +166,14 @@ class ContinuedReader {
   }
   std::uint16_t Word() {
     Need(2);
-    std::uint16_t value = U16(data_.data() + pos_);
+    std::uint16_t value = LoadU16(data_.data() + pos_);
     pos_ += 2;
     PassStarts();
     return value;
   }
   std::uint32_t DoubleWord() {
     Need(4);
-    std::uint32_t value = U32(data_.data() + pos_);
+    std::uint32_t value = LoadU32(data_.data() + pos_);
     pos_ += 4;
     PassStarts();
     return value;
@@ -408,10 +398,10 @@ void XlsWorkbook::ReadGlobals() {
     }
     RaiseDamaged(path_, VZ_GBK("，缺少文件头记录"));
   }
-  if (U16(data.data()) == kBiff5) {
+  if (LoadU16(data.data()) == kBiff5) {
     RaiseOldVersion(path_);
   }
-  if (U16(data.data()) != kBiff8 || U16(data.data() + 2) != kGlobalsSubstream) {
+  if (LoadU16(data.data()) != kBiff8 || LoadU16(data.data() + 2) != kGlobalsSubstream) {
     RaiseDamaged(path_, VZ_GBK("，文件头记录无效"));
   }
   std::unordered_map<std::uint16_t, TDateKind> customFormats;
@@ -424,7 +414,7 @@ void XlsWorkbook::ReadGlobals() {
         RaiseEncrypted(path_);
       case kDateMode:
         if (data.size() >= 2)
-          date1904_ = U16(data.data()) == 1;
+          date1904_ = LoadU16(data.data()) == 1;
         break;
       case kFormat:
         if (data.size() >= 2) {
@@ -439,18 +429,18 @@ void XlsWorkbook::ReadGlobals() {
             if (code[i] < 0x80)
               ascii[i] = static_cast<char>(code[i]);
           }
-          customFormats[U16(data.data())] = DateKindOfFormat(ascii);
+          customFormats[LoadU16(data.data())] = DateKindOfFormat(ascii);
         }
         break;
       case kXf:
         if (data.size() >= 4)
-          xfFormats.push_back(U16(data.data() + 2));
+          xfFormats.push_back(LoadU16(data.data() + 2));
         break;
       case kBoundSheet:
         // The first sheet that is a worksheet (not a chart or macro sheet).
         if (!haveSheet_ && data.size() >= 6 && static_cast<std::uint8_t>(data[5]) == 0) {
           haveSheet_ = true;
-          sheetOffset_ = U32(data.data());
+          sheetOffset_ = LoadU32(data.data());
         }
         break;
       case kSst:
@@ -509,8 +499,8 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
   RecordStream records(stream_, sheetOffset_);
   std::uint16_t type = 0;
   std::string_view data;
-  if (!records.Next(type, data) || type != kBof || data.size() < 4 || U16(data.data()) != kBiff8 ||
-      U16(data.data() + 2) != kWorksheetSubstream) {
+  if (!records.Next(type, data) || type != kBof || data.size() < 4 ||
+      LoadU16(data.data()) != kBiff8 || LoadU16(data.data() + 2) != kWorksheetSubstream) {
     RaiseDamaged(path_, VZ_GBK("，工作表记录无效"));
   }
   int depth = 1;  // charts embedded in the sheet bring their own BOF ... EOF
@@ -546,14 +536,14 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     if (type == kContinue) {
       continue;
     }
-    const std::uint32_t row = U16(data.data()) + 1u;
-    const std::uint32_t column = U16(data.data() + 2) + 1u;
-    const std::uint16_t xf = U16(data.data() + 4);
+    const std::uint32_t row = LoadU16(data.data()) + 1u;
+    const std::uint32_t column = LoadU16(data.data() + 2) + 1u;
+    const std::uint16_t xf = LoadU16(data.data() + 4);
     switch (type) {
       case kLabelSst: {
         if (data.size() < 10)
           throw Truncated{};
-        const std::uint32_t index = U32(data.data() + 6);
+        const std::uint32_t index = LoadU32(data.data() + 6);
         if (index >= shared_.size()) {
           RaiseDamaged(path_, VZ_GBK("，共享字符串") + std::to_string(index) + VZ_GBK("不存在"));
         }
@@ -588,14 +578,15 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
       case kRk:
         if (data.size() < 10)
           throw Truncated{};
-        putNumber(row, column, xf, RkValue(U32(data.data() + 6)));
+        putNumber(row, column, xf, RkValue(LoadU32(data.data() + 6)));
         break;
       case kMulRk: {
         // First column, then (format, RK) pairs, then the last column.
         const size_t count = (data.size() - 6) / 6;
         for (size_t i = 0; i < count; ++i) {
           const char* pair = data.data() + 4 + 6 * i;
-          putNumber(row, column + static_cast<std::uint32_t>(i), U16(pair), RkValue(U32(pair + 2)));
+          putNumber(row, column + static_cast<std::uint32_t>(i), LoadU16(pair),
+                    RkValue(LoadU32(pair + 2)));
         }
         break;
       }
@@ -614,7 +605,7 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
         if (data.size() < 14)
           throw Truncated{};
         const char* result = data.data() + 6;
-        if (U16(result + 6) != 0xFFFF) {
+        if (LoadU16(result + 6) != 0xFFFF) {
           putNumber(row, column, xf, F64(result));
           break;
         }
