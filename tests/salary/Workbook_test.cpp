@@ -77,7 +77,8 @@ Lines SheetLines(size_t fields) {
 }
 
 TEST_F(Workbooks, EveryFormatGivesTheSameLines) {
-  for (const char* name : {"sheet.xls", "sheet.xlsx", "sheet.csv", "sheet-gbk.csv", "sheet.txt"}) {
+  for (const char* name : {"sheet.xls", "sheet.xlsx", "sheet.csv", "sheet-gbk.csv", "sheet.txt",
+                           "exported-text.xls"}) {
     for (size_t fields : {4, 6}) {
       EXPECT_EQ(ImportExcelFile(File(name), Layout(fields)), SheetLines(fields)) << name;
       // The editor's row list gives the same lines.
@@ -155,6 +156,8 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
       {"truncated.xls", "文件已损坏或不是有效的Excel 97-2003工作簿"},
       {"truncated.xlsx", "文件已损坏或不是有效的Excel工作簿（.xlsx）"},
       {"not-a-workbook.dat", "不是可以识别的工作簿格式"},
+      {"binary.xls", "不是可以识别的工作簿格式"},
+      {"exported-web-page.xls", "是网页（HTML）格式的表格"},
       {"password.xls", "文件受密码保护"},
       {"password.xlsx", "文件受密码保护"},
       {"column-out-of-range.xlsx", "单元格引用\"XFE1\"无效或超出工作表范围"},

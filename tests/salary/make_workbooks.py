@@ -278,6 +278,12 @@ def main():
     write_table("sheet.csv", ",", "utf-8", b"\xef\xbb\xbf", "\r\n")
     write_table("sheet-gbk.csv", ",", "gbk", b"", "\n")
     write_table("sheet.txt", "\t", "utf-16-le", b"\xff\xfe", "\r\n")
+    # What business systems export as "Excel": a tab-separated text, or a web page, named .xls.
+    write_table("exported-text.xls", "\t", "gbk", b"", "\r\n")
+    with open(path("exported-web-page.xls"), "wb") as f:
+        f.write(b"\r\n  <html><body><table><tr><td>6222</td></tr></table></body></html>\r\n")
+    with open(path("binary.xls"), "wb") as f:
+        f.write(bytes(range(256)))
     shared_strings_xlsx()
     hand_made_xls()
 
