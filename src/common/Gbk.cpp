@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "common/Errors.h"
 
@@ -22,6 +24,8 @@ class Converter {
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
+
+  bool Available() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much as it can. Returns 0 when all input was converted, otherwise the errno of
   // the stop (EILSEQ or EINVAL) with in/inLeft at the offending input.
@@ -153,6 +157,27 @@ std::string Utf8ToGbk(std::string_view utf8) {
     throw Error("The character " + CodePointLabel(bad) + " has no GBK form");
   }
   return out;
+}
+
+bool TryCodePageToUtf8(unsigned codePage, std::string_view bytes, std::string& out) {
+  out.clear();
+  // One converter per thread for the last code page asked for: a workbook has one.
+  thread_local unsigned lastCodePage = 0;
+  thread_local std::unique_ptr<Converter> converter;
+  if (!converter || lastCodePage != codePage) {
+    std::string name = codePage == 1200    ? "UTF-16LE"
+                       : codePage == 10000 ? "MACINTOSH"
+                       : codePage == 367   ? "ASCII"
+                                           : "CP" + std::to_string(codePage);
+    converter = std::make_unique<Converter>("UTF-8", name.c_str());
+    lastCodePage = codePage;
+  }
+  if (!converter->Available()) {
+    return false;
+  }
+  const char* in = bytes.data();
+  size_t left = bytes.size();
+  return converter->Run(in, left, out) == 0;
 }
 
 std::string CodePointToUtf8(char32_t c) {

@@ -47,6 +47,11 @@ std::string Utf8ToGbk(std::string_view utf8);
     return vz_gbk_text;                                           \
   }())
 
+// Text in a Windows code page (1252, 950, ...; 1200 is UTF-16) to UTF-8, strict: false when the
+// system knows no such code page or the bytes are not text in it. Old Excel files keep their
+// texts so.
+bool TryCodePageToUtf8(unsigned codePage, std::string_view bytes, std::string& out);
+
 // The character as UTF-8 text and as U+XXXX, for messages about characters GBK cannot hold.
 std::string CodePointToUtf8(char32_t c);
 std::string CodePointLabel(char32_t c);

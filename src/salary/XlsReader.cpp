@@ -37,6 +37,7 @@ constexpr std::uint16_t kMulRk = 0x00BD;
 constexpr std::uint16_t kBoolErr = 0x0205;
 constexpr std::uint16_t kFormula = 0x0006;
 constexpr std::uint16_t kString = 0x0207;
+constexpr std::uint16_t kCodePage = 0x0042;
 
 constexpr std::uint16_t kBiff8 = 0x0600;
 constexpr std::uint16_t kBiff5 = 0x0500;
@@ -53,8 +54,16 @@ constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 }
 
 [[noreturn]] void RaiseOldVersion(const Path& path) {
-  RaiseWorkbookError(path, VZ_GBK("是Excel 95或更早版本的工作簿，请在Excel中另存为Excel "
+  RaiseWorkbookError(path, VZ_GBK("是Excel 4.0或更早版本的工作簿，请在Excel中另存为Excel "
                                   "97-2003工作簿（.xls）或Excel工作簿（.xlsx）后再导入"));
+}
+
+bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (char c : text) {
+    any |= static_cast<unsigned char>(c);
+  }
+  return any < 0x80;
 }
 
 // Text offsets are 32-bit, and no payroll comes near this size.
@@ -334,6 +343,9 @@ class XlsWorkbook {
   void ReadSharedStrings(std::string_view first, RecordStream& records);
   // Reads a string into out, converted (GBK or UTF-8); false when it has no GBK form.
   bool ReadText(ContinuedReader& in, std::string& out) {
+    if (biff5_) {
+      return ReadCodePageText(in, out);
+    }
     if (gbk_) {
       bool ok = true;
       ReadString(in, [&](const unsigned char* p, size_t n, bool wide) {
@@ -347,6 +359,40 @@ class XlsWorkbook {
     ReadString(
         in, [&](const unsigned char* p, size_t n, bool wide) { AppendUtf16(p, n, wide, utf16_); });
     AppendUtf8(utf16_, out);
+    return true;
+  }
+  // Excel 5.0/95 texts: a two-byte length and bytes in the workbook's code page.
+  bool ReadCodePageText(ContinuedReader& in, std::string& out) {
+    const std::uint16_t count = in.Word();
+    bytes_.clear();
+    in.Characters(count, false, [&](const unsigned char* p, size_t n, bool) {
+      bytes_.append(reinterpret_cast<const char*>(p), n);
+    });
+    return ConvertCodePageText(bytes_, out);
+  }
+  bool ConvertCodePageText(std::string_view text, std::string& out) const {
+    if (IsAscii(text)) {
+      out += text;
+      return true;
+    }
+    if (codePage_ == 936) {  // GBK, the salary file's own
+      out += gbk_ ? std::string(text) : GbkToUtf8(text);
+      return true;
+    }
+    std::string utf8;
+    if (!TryCodePageToUtf8(codePage_, text, utf8)) {
+      RaiseWorkbookError(path_, VZ_GBK("工作簿的文字使用代码页") + std::to_string(codePage_) +
+                                    VZ_GBK("，无法转换"));
+    }
+    if (!gbk_) {
+      out += utf8;
+      return true;
+    }
+    std::string gbk;
+    if (!TryUtf8ToGbk(utf8, gbk)) {
+      return false;
+    }
+    out += gbk;
     return true;
   }
   TDateKind DateKindOfXf(std::uint16_t xf) const {
@@ -364,6 +410,10 @@ class XlsWorkbook {
   std::vector<TextSpan> shared_;
   std::vector<TDateKind> xfDateKinds_;
   std::u16string utf16_;
+  // Excel 5.0/95: texts are bytes in a code page (1252 unless the workbook says otherwise).
+  bool biff5_ = false;
+  unsigned codePage_ = 1252;
+  std::string bytes_;
 };
 
 void XlsWorkbook::ReadSharedStrings(std::string_view first, RecordStream& records) {
@@ -398,10 +448,9 @@ void XlsWorkbook::ReadGlobals() {
     }
     RaiseDamaged(path_, VZ_GBK("，缺少文件头记录"));
   }
-  if (LoadU16(data.data()) == kBiff5) {
-    RaiseOldVersion(path_);
-  }
-  if (LoadU16(data.data()) != kBiff8 || LoadU16(data.data() + 2) != kGlobalsSubstream) {
+  biff5_ = LoadU16(data.data()) == kBiff5;
+  if ((!biff5_ && LoadU16(data.data()) != kBiff8) ||
+      LoadU16(data.data() + 2) != kGlobalsSubstream) {
     RaiseDamaged(path_, VZ_GBK("，文件头记录无效"));
   }
   std::unordered_map<std::uint16_t, TDateKind> customFormats;
@@ -412,6 +461,10 @@ void XlsWorkbook::ReadGlobals() {
     switch (type) {
       case kFilePass:
         RaiseEncrypted(path_);
+      case kCodePage:
+        if (data.size() >= 2)
+          codePage_ = LoadU16(data.data());
+        break;
       case kDateMode:
         if (data.size() >= 2)
           date1904_ = LoadU16(data.data()) == 1;
@@ -420,9 +473,14 @@ void XlsWorkbook::ReadGlobals() {
         if (data.size() >= 2) {
           ContinuedReader in(data, noStarts, 2);
           code.clear();
-          ReadString(in, [&](const unsigned char* p, size_t n, bool wide) {
+          auto take = [&](const unsigned char* p, size_t n, bool wide) {
             AppendUtf16(p, n, wide, code);
-          });
+          };
+          if (biff5_) {
+            in.Characters(in.Byte(), false, take);  // a one-byte length, then bytes
+          } else {
+            ReadString(in, take);
+          }
           // Only ASCII letters, quotes and brackets tell a date format.
           std::string ascii(code.size(), ' ');
           for (size_t i = 0; i < code.size(); ++i) {
@@ -500,7 +558,8 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
   std::uint16_t type = 0;
   std::string_view data;
   if (!records.Next(type, data) || type != kBof || data.size() < 4 ||
-      LoadU16(data.data()) != kBiff8 || LoadU16(data.data() + 2) != kWorksheetSubstream) {
+      LoadU16(data.data()) != (biff5_ ? kBiff5 : kBiff8) ||
+      LoadU16(data.data() + 2) != kWorksheetSubstream) {
     RaiseDamaged(path_, VZ_GBK("，工作表记录无效"));
   }
   int depth = 1;  // charts embedded in the sheet bring their own BOF ... EOF
@@ -646,17 +705,16 @@ void ReadXlsBytes(std::string_view bytes, const Path& path, TWorksheet& sheet) {
   }
   try {
     TCompoundFile file(bytes);
-    if (!file.HasStream("Workbook")) {
+    // Excel 97 and later name the stream "Workbook", Excel 5.0/95 "Book".
+    const char* name = file.HasStream("Workbook") ? "Workbook" : "Book";
+    if (!file.HasStream(name)) {
       if (file.HasStream("EncryptedPackage")) {
         RaiseEncrypted(path);  // a password-protected .xlsx
-      }
-      if (file.HasStream("Book")) {
-        RaiseOldVersion(path);
       }
       RaiseDamaged(path, VZ_GBK("，没有Workbook流"));
     }
     std::string storage;
-    const std::string_view stream = file.ReadStream("Workbook", storage);
+    const std::string_view stream = file.ReadStream(name, storage);
     TWorksheet read(sheet.ColumnCount());
     // GBK straight away, which is what the salary file needs; UTF-8 only for a workbook that
     // holds a character GBK cannot, so that the message can name it and its cell.

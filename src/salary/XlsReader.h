@@ -1,9 +1,10 @@
 #pragma once
 
 // Excel 97-2003 workbooks (.xls): BIFF8 records in the "Workbook" stream of an OLE2 compound
-// file. Our own reader, in the program's process: every length, count and index is checked
-// against the record it comes from, so a damaged or hostile workbook ends in an error naming the
-// file, with memory bounded by the file's size and the kept columns.
+// file; also Excel 5.0/95 workbooks (BIFF5, stream "Book", texts in the workbook's code page). Our
+// own reader, in the program's process: every length, count and index is checked against the record
+// it comes from, so a damaged or hostile workbook ends in an error naming the file, with memory
+// bounded by the file's size and the kept columns.
 //
 // Read: shared strings (also split across CONTINUE records, with rich text and phonetic runs),
 // inline labels, numbers, RK and MULRK numbers, booleans, error values, the cached results of

@@ -116,6 +116,15 @@ TEST_F(Workbooks, XlsCellRecordsAndFileLayouts) {
   EXPECT_EQ(ImportExcelFile(File("date1904.xls"), Layout(1)), Lines{"1904-01-02|"});
 }
 
+// Excel 5.0/95 keeps its texts in the workbook's code page: GBK as it is, others converted.
+TEST_F(Workbooks, Excel95Workbooks) {
+  EXPECT_EQ(ImportExcelFile(File("excel95.xls"), Layout(4)), Lines{G("张三|150|2024-03-05|结果|")});
+  EXPECT_EQ(ImportExcelFile(File("excel95-western.xls"), Layout(2)), Lines{G("café|Li|")});
+  std::string error = ErrorOf(File("excel95-western.xls"), 3);
+  EXPECT_NE(error.find(G("第1行,3列,含有GBK编码不能表示的字符U+00F0")), std::string::npos)
+      << GbkToUtf8(error);
+}
+
 TEST_F(Workbooks, ProgressShowsTheBarePercentagePerRow) {
   Lines captions;
   bool visible = false;
@@ -166,7 +175,7 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
       {"document-type.xlsx", "含有文档类型声明"},
       {"broken-xml.xlsx", "xl/worksheets/sheet1.xml第1行"},
       {"oversized-part.xlsx", "解压后超过256MB"},
-      {"old-version.xls", "是Excel 95或更早版本的工作簿"},
+      {"old-version.xls", "是Excel 4.0或更早版本的工作簿"},
       {"no-worksheet.xls", "工作簿中没有工作表"},
       {"missing-shared-string.xls", "共享字符串9不存在"},
       {"truncated-record.xls", "记录不完整"},

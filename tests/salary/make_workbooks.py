@@ -243,9 +243,30 @@ def hand_made_xls():
     write_bytes("date1904.xls", xw.compound_file([("Workbook", xw.workbook_stream(
         [xw.record(xw.DATEMODE, struct.pack("<H", 1)), *xw.standard_xfs(14)], date_cell))]))
 
+    # Excel 5.0/95: texts are bytes in the workbook's code page, in a stream named "Book".
+    def excel95(name, code_page, globals_records, cells):
+        stream = xw.workbook_stream(
+            [xw.record(xw.CODEPAGE, struct.pack("<H", code_page)), *globals_records], cells,
+            version=0x0500)
+        write_bytes(name, xw.compound_file([("Book", stream)]))
+
+    def label(row, col, data):
+        return xw.cell(xw.LABEL, row, col, 0, xw.byte_string(data))
+    date_format = 'yyyy"年"m"月"d"日"'.encode("gbk")
+    excel95("excel95.xls", 936,
+            [xw.record(xw.FORMAT, struct.pack("<H", 164) + xw.byte_string(date_format, 1)),
+             *xw.standard_xfs(164)],
+            [label(1, 1, "张三".encode("gbk")), xw.cell(xw.NUMBER, 1, 2, 0, struct.pack("<d", 150)),
+             xw.cell(xw.NUMBER, 1, 3, 15, struct.pack("<d", 45356)),
+             xw.formula(1, 4, xw.formula_special(0)),
+             xw.record(xw.STRING, xw.byte_string("结果".encode("gbk")))])
+    excel95("excel95-western.xls", 1252, [],
+            [label(1, 1, "café".encode("cp1252")), label(1, 2, b"Li"),
+             label(1, 3, "ðe".encode("cp1252"))])
+
     # Broken ones, one fault each.
-    biff5 = xw.bof(0x0005, version=0x0500) + xw.record(xw.EOF)
-    write_bytes("old-version.xls", xw.compound_file([("Book", biff5)]))
+    biff4 = xw.record(0x0409, struct.pack("<HHH", 0, 0x0100, 0)) + xw.record(xw.EOF)
+    write_bytes("old-version.xls", xw.compound_file([("Book", biff4)]))
     write_bytes("no-worksheet.xls", xw.compound_file([("Workbook", xw.workbook_stream(
         [], [], sheets=[("Chart1", 2)]))]))
     one_string = xw.record(xw.SST, struct.pack("<II", 1, 1) + xw.unicode_string("a"))

@@ -11,6 +11,7 @@ NO_ENTRY = 0xFFFFFFFF
 
 BOF, EOF, CONTINUE = 0x0809, 0x000A, 0x003C
 DATEMODE, FORMAT, XF, BOUNDSHEET, SST = 0x0022, 0x041E, 0x00E0, 0x0085, 0x00FC
+CODEPAGE = 0x0042
 LABELSST, LABEL, NUMBER, RK, MULRK = 0x00FD, 0x0204, 0x0203, 0x027E, 0x00BD
 BOOLERR, FORMULA, STRING, BLANK = 0x0205, 0x0006, 0x0207, 0x0201
 
@@ -40,7 +41,14 @@ def unicode_string(text, runs=0, phonetic=b"", wide=None):
 
 
 def bof(kind, version=0x0600):
+    if version == 0x0500:  # Excel 5.0/95: no history or version fields
+        return record(BOF, struct.pack("<HHHH", version, kind, 0x0DBB, 0x07CC))
     return record(BOF, struct.pack("<HHHHII", version, kind, 0x0DBB, 0x07CC, 0, 0x0600))
+
+
+def byte_string(data, length_bytes=2):
+    """An Excel 5.0/95 string: its length, then bytes in the workbook's code page."""
+    return struct.pack("<H" if length_bytes == 2 else "<B", len(data)) + data
 
 
 def xf(format_id):
@@ -76,9 +84,13 @@ def workbook_stream(globals_records, sheet_records, sheets=None, version=0x0600)
     def globals_part(offset):
         bound = b""
         for name, sheet_type in sheets:
+            name_bytes = name.encode("latin-1")
+            if version == 0x0500:
+                name_field = byte_string(name_bytes, 1)
+            else:
+                name_field = struct.pack("<BB", len(name), 0) + name_bytes
             bound += record(BOUNDSHEET, struct.pack("<IBB", offset if sheet_type == 0 else 0, 0,
-                                                    sheet_type)
-                            + struct.pack("<BB", len(name), 0) + name.encode("latin-1"))
+                                                    sheet_type) + name_field)
         return bof(0x0005, version) + b"".join(globals_records) + bound + record(EOF)
 
     size = len(globals_part(0))
