@@ -20,25 +20,30 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     ::close(fd);
     return err;
   }
-  if (st.st_size > 0) {
-    bytes.reserve(static_cast<size_t>(st.st_size));
-  }
-  char buffer[1 << 16];
+  // Straight into the string, sized by fstat with a byte to spare for the read that finds the
+  // end; more room only if the file grew meanwhile (or fstat knows no size).
+  size_t size = 0;
+  bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
   while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (size == bytes.size()) {
+      bytes.resize(bytes.size() * 2);
+    }
+    ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
       int err = errno;
       ::close(fd);
+      bytes.clear();
       return err;
     }
     if (n == 0) {
       break;
     }
-    bytes.append(buffer, static_cast<size_t>(n));
+    size += static_cast<size_t>(n);
   }
+  bytes.resize(size);
   ::close(fd);
   return 0;
 }

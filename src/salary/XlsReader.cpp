@@ -10,7 +10,7 @@
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/LittleEndian.h"
-#include "platform/Files.h"
+#include "common/TextFile.h"
 #include "salary/CompoundFile.h"
 
 namespace vz {
@@ -735,11 +735,7 @@ void ReadXlsFile(const Path& path, TWorksheet& sheet) {
   if (std::filesystem::file_size(path, error) > kMaxXlsBytes && !error) {
     RaiseTooLarge(path);
   }
-  std::string bytes;
-  if (int error = platform::ReadWholeFile(path, bytes)) {
-    RaiseCannotOpen(path, error);
-  }
-  ReadXlsBytes(bytes, path, sheet);
+  ReadXlsBytes(ReadFileBytes(path), path, sheet);
 }
 
 }  // namespace vz
