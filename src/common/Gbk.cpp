@@ -180,6 +180,27 @@ bool TryCodePageToUtf8(unsigned codePage, std::string_view bytes, std::string& o
   return converter->Run(in, left, out) == 0;
 }
 
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  auto unit = [&](size_t i) -> char32_t {
+    return static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1])
+                                                          << 8;
+  };
+  std::string out;
+  const size_t units = bytes.size() / 2;
+  for (size_t i = 0; i < units; ++i) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    out += CodePointToUtf8(c);
+  }
+  return out;
+}
+
 std::string CodePointToUtf8(char32_t c) {
   std::string s;
   if (c < 0x80) {

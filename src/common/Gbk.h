@@ -15,6 +15,15 @@ inline bool IsGbkLeadByte(unsigned char c) {
   return c >= 0x81 && c <= 0xFE;
 }
 
+// True when every byte is below 0x80: the same text in GBK, UTF-8 and any code page.
+inline bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (char c : text) {
+    any |= static_cast<unsigned char>(c);
+  }
+  return any < 0x80;
+}
+
 // Length in bytes of the character starting at text[pos]: 2 for a lead byte followed by a
 // byte, else 1.
 inline size_t GbkCharLength(std::string_view text, size_t pos) {
@@ -51,6 +60,10 @@ std::string Utf8ToGbk(std::string_view utf8);
 // system knows no such code page or the bytes are not text in it. Old Excel files keep their
 // texts so.
 bool TryCodePageToUtf8(unsigned codePage, std::string_view bytes, std::string& out);
+
+// UTF-16LE code units (an odd last byte is ignored) to UTF-8; a surrogate without its partner
+// becomes U+FFFD.
+std::string Utf16LeToUtf8(std::string_view bytes);
 
 // The character as UTF-8 text and as U+XXXX, for messages about characters GBK cannot hold.
 std::string CodePointToUtf8(char32_t c);

@@ -27,35 +27,13 @@ uint32_t LoadLe(std::string_view bytes, size_t offset, size_t width) {
   return value;
 }
 
-// UTF-16LE code units to UTF-8; a broken surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::string_view bytes) {
-  std::string out;
-  const size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    char32_t c = static_cast<char32_t>(LoadLe(bytes, 2 * i, 2));
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
-      char32_t low = static_cast<char32_t>(LoadLe(bytes, 2 * i + 2, 2));
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    out += CodePointToUtf8(c);
-  }
-  return out;
-}
-
 // UTF-16LE text up to its first zero unit, as GBK; '?' for what GBK cannot hold.
 std::string Utf16ToGbk(std::string_view bytes) {
   size_t units = 0;
   while (2 * units + 1 < bytes.size() && (bytes[2 * units] != 0 || bytes[2 * units + 1] != 0)) {
     ++units;
   }
-  std::string utf8 = Utf16ToUtf8(bytes.substr(0, 2 * units));
+  std::string utf8 = Utf16LeToUtf8(bytes.substr(0, 2 * units));
   std::string gbk;
   if (TryUtf8ToGbk(utf8, gbk)) {
     return gbk;
@@ -116,7 +94,7 @@ std::optional<VersionInfo::Node> VersionInfo::ParseNode(std::string_view block, 
     return std::nullopt;  // the key runs past the structure
   }
   Node node;
-  node.key = Utf16ToUtf8(block.substr(offset + 6, keyEnd - offset - 6));
+  node.key = Utf16LeToUtf8(block.substr(offset + 6, keyEnd - offset - 6));
   node.text = type == 1;
   const size_t valueStart = std::min(Align4(keyEnd + 2), end);
   const size_t valueSize = std::min(node.text ? 2 * valueLength : valueLength, end - valueStart);

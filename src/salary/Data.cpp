@@ -15,14 +15,6 @@
 namespace vz {
 namespace {
 
-bool IsAscii(std::string_view text) {
-  unsigned char any = 0;
-  for (char c : text) {
-    any |= static_cast<unsigned char>(c);
-  }
-  return any < 0x80;
-}
-
 [[noreturn]] void RaiseErrorValue(const TCellValue& value, size_t row, size_t column) {
   throw Error(CellPositionText(row, column) + VZ_GBK("单元格是错误值") + value.Text +
               VZ_GBK("，不能转换为文本"));

@@ -58,14 +58,6 @@ constexpr std::uint16_t kWorksheetSubstream = 0x0010;
                                   "97-2003工作簿（.xls）或Excel工作簿（.xlsx）后再导入"));
 }
 
-bool IsAscii(std::string_view text) {
-  unsigned char any = 0;
-  for (char c : text) {
-    any |= static_cast<unsigned char>(c);
-  }
-  return any < 0x80;
-}
-
 // Text offsets are 32-bit, and no payroll comes near this size.
 constexpr std::uintmax_t kMaxXlsBytes = std::uintmax_t{1} << 30;
 
@@ -258,16 +250,16 @@ void ReadString(ContinuedReader& in, Take&& take) {
   in.Skip(std::uint64_t{runs} * 4 + extended);
 }
 
-void AppendUtf16(const unsigned char* p, size_t count, bool wide, std::u16string& out) {
-  const size_t at = out.size();
-  out.resize(at + count);
-  char16_t* dst = out.data() + at;
-  if (wide) {
-    for (size_t i = 0; i < count; ++i)
-      dst[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-  } else {
-    for (size_t i = 0; i < count; ++i)
-      dst[i] = p[i];
+// Appends count characters to out as UTF-16LE, leaving out U+0000 (it would end the salary line
+// when read back).
+void AppendUtf16Le(const unsigned char* p, size_t count, bool wide, std::string& out) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char low = wide ? p[2 * i] : p[i];
+    const unsigned char high = wide ? p[2 * i + 1] : 0;
+    if (low != 0 || high != 0) {
+      out += static_cast<char>(low);
+      out += static_cast<char>(high);
+    }
   }
 }
 
@@ -283,18 +275,19 @@ bool AppendGbkCharacter(char16_t c, std::string& out) {
   return true;
 }
 
-// Appends the GBK form of count characters to out; false when one has none. One-byte characters
-// are mostly ASCII (digits of account numbers), which go over as they are.
+// Appends the GBK form of count characters to out, leaving out U+0000 like AppendUtf16Le; false
+// when one has none. One-byte characters are mostly ASCII (digits of account numbers), which go
+// over as they are.
 bool AppendGbk(const unsigned char* p, size_t count, bool wide, std::string& out) {
   if (!wide) {
     for (size_t i = 0; i < count;) {
       size_t ascii = i;
-      while (ascii < count && p[ascii] < 0x80)
+      while (ascii < count && p[ascii] < 0x80 && p[ascii] != 0)
         ++ascii;
       out.append(reinterpret_cast<const char*>(p + i), ascii - i);
       if (ascii == count)
         break;
-      if (!AppendGbkCharacter(p[ascii], out))
+      if (p[ascii] != 0 && !AppendGbkCharacter(p[ascii], out))
         return false;
       i = ascii + 1;
     }
@@ -302,6 +295,9 @@ bool AppendGbk(const unsigned char* p, size_t count, bool wide, std::string& out
   }
   for (size_t i = 0; i < count; ++i) {
     const auto c = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+    if (c == 0) {
+      continue;
+    }
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (!AppendGbkCharacter(c, out)) {
@@ -309,20 +305,6 @@ bool AppendGbk(const unsigned char* p, size_t count, bool wide, std::string& out
     }
   }
   return true;
-}
-
-// Appends the UTF-8 form of text to out; a surrogate without its partner becomes U+FFFD.
-void AppendUtf8(std::u16string_view text, std::string& out) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    out += CodePointToUtf8(c);
-  }
 }
 
 class XlsWorkbook {
@@ -356,9 +338,10 @@ class XlsWorkbook {
     // A character beyond U+FFFF may have its two halves in two records: UTF-8 comes from the
     // whole string.
     utf16_.clear();
-    ReadString(
-        in, [&](const unsigned char* p, size_t n, bool wide) { AppendUtf16(p, n, wide, utf16_); });
-    AppendUtf8(utf16_, out);
+    ReadString(in, [&](const unsigned char* p, size_t n, bool wide) {
+      AppendUtf16Le(p, n, wide, utf16_);
+    });
+    out += Utf16LeToUtf8(utf16_);
     return true;
   }
   // Excel 5.0/95 texts: a two-byte length and bytes in the workbook's code page.
@@ -366,7 +349,10 @@ class XlsWorkbook {
     const std::uint16_t count = in.Word();
     bytes_.clear();
     in.Characters(count, false, [&](const unsigned char* p, size_t n, bool) {
-      bytes_.append(reinterpret_cast<const char*>(p), n);
+      for (size_t i = 0; i < n; ++i) {
+        if (p[i] != 0)  // U+0000 is left out, as in the other texts
+          bytes_ += static_cast<char>(p[i]);
+      }
     });
     return ConvertCodePageText(bytes_, out);
   }
@@ -409,7 +395,7 @@ class XlsWorkbook {
   std::string pool_;
   std::vector<TextSpan> shared_;
   std::vector<TDateKind> xfDateKinds_;
-  std::u16string utf16_;
+  std::string utf16_;
   // Excel 5.0/95: texts are bytes in a code page (1252 unless the workbook says otherwise).
   bool biff5_ = false;
   unsigned codePage_ = 1252;
@@ -455,7 +441,7 @@ void XlsWorkbook::ReadGlobals() {
   }
   std::unordered_map<std::uint16_t, TDateKind> customFormats;
   std::vector<std::uint16_t> xfFormats;
-  std::u16string code;
+  std::string code;
   std::vector<size_t> noStarts;
   while (records.Next(type, data) && type != kEof) {
     switch (type) {
@@ -474,20 +460,16 @@ void XlsWorkbook::ReadGlobals() {
           ContinuedReader in(data, noStarts, 2);
           code.clear();
           auto take = [&](const unsigned char* p, size_t n, bool wide) {
-            AppendUtf16(p, n, wide, code);
+            AppendUtf16Le(p, n, wide, code);
           };
           if (biff5_) {
             in.Characters(in.Byte(), false, take);  // a one-byte length, then bytes
           } else {
             ReadString(in, take);
           }
-          // Only ASCII letters, quotes and brackets tell a date format.
-          std::string ascii(code.size(), ' ');
-          for (size_t i = 0; i < code.size(); ++i) {
-            if (code[i] < 0x80)
-              ascii[i] = static_cast<char>(code[i]);
-          }
-          customFormats[LoadU16(data.data())] = DateKindOfFormat(ascii);
+          // Its ASCII letters, quotes and brackets tell a date format; a code-page byte of an
+          // Excel 5.0/95 code is never one of those.
+          customFormats[LoadU16(data.data())] = DateKindOfFormat(Utf16LeToUtf8(code));
         }
         break;
       case kXf:

@@ -189,7 +189,8 @@ def features_stream():
     continues = [
         b"\x01" + xw.chars("Si王", True) + rich[:-4],  # characters go on two bytes wide
         rich[-4:],  # the rich text runs go on
-        xw.unicode_string("extra") + struct.pack("<HB", 2, 1),  # a string begins here
+        # A string begins here (its U+0000 is left out), then the header of the next one.
+        xw.unicode_string("ex\0tra") + struct.pack("<HB", 2, 1),
         b"\x01" + xw.chars("尾巴", True) + xw.unicode_string(""),  # its characters begin here
     ]
     shared = xw.record(xw.SST, sst) + b"".join(xw.record(xw.CONTINUE, c) for c in continues)
