@@ -239,9 +239,9 @@ class ProgressScope {
 };
 
 // Walks rows 1 to sheet.RowCount() in order, calling emit(texts) with the texts of the row's
-// columns fields (see TDataList::ReadSheet), and the progress window after each. texts is one
-// buffer used again for every row, so that a payroll's texts need no memory of their own until
-// they are stored.
+// columns fields (see TDataList::ReadSheet), and the progress window after each. texts views the
+// sheet's own texts where they need no change, so that a payroll's texts are copied once, into
+// whatever emit stores.
 template <typename Emit>
 void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress& progress,
                  Emit&& emit) {
@@ -250,7 +250,8 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
   ProgressScope scope(progress);
   ConvertedTexts converted = ConvertTexts(sheet, kept);
   const size_t convertedCount = std::min(converted.cells.size(), converted.texts.size());
-  std::vector<std::string> texts(columns);
+  std::vector<std::string_view> texts(columns);
+  std::vector<std::string> numbers(kept);  // the texts of the row's numbers
   size_t next = 0;
   size_t r = 0;
   auto addRow = [&] {
@@ -262,9 +263,7 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
     }
   };
   auto addEmptyRow = [&] {
-    for (std::string& text : texts) {
-      text.clear();
-    }
+    std::fill(texts.begin(), texts.end(), std::string_view());
     addRow();
   };
   sheet.ForEachRow([&](size_t row, const TCellValue* cells) {
@@ -273,14 +272,16 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
     }
     for (size_t c = 0; c < kept; ++c) {
       const TCellValue& value = cells[c];
-      std::string& text = texts[c];
-      text.clear();
+      std::string_view& text = texts[c];
+      text = {};
       switch (value.Kind) {
         case TCellKind::Empty:
         case TCellKind::Error:  // ConvertTexts raised for it
           break;
         case TCellKind::Number:
-          AppendNumberText(value.Number, text);
+          numbers[c].clear();
+          AppendNumberText(value.Number, numbers[c]);
+          text = numbers[c];
           break;
         case TCellKind::Boolean:
           text = value.Number != 0 ? "TRUE" : "FALSE";
@@ -288,7 +289,7 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
         case TCellKind::Text:
         case TCellKind::Date:
           if (next < convertedCount && converted.cells[next] == &value) {
-            text = std::move(converted.texts[next++]);
+            text = converted.texts[next++];
           } else {
             text = value.Text;
           }
@@ -398,10 +399,11 @@ void TDataList::ImportExcel(const std::filesystem::path& path, const TImportProg
 void TDataList::ReadSheet(const TWorksheet& sheet, const TImportProgress& progress) {
   std::vector<Entry> entries;
   entries.reserve(sheet.RowCount());
-  ConvertRows(sheet, Layout.Fields.size(), progress, [&](const std::vector<std::string>& texts) {
-    entries.push_back(
-        {std::to_string(entries.size() + 1), std::make_unique<TData>(texts.begin(), texts.end())});
-  });
+  ConvertRows(sheet, Layout.Fields.size(), progress,
+              [&](const std::vector<std::string_view>& texts) {
+                entries.push_back({std::to_string(entries.size() + 1),
+                                   std::make_unique<TData>(texts.begin(), texts.end())});
+              });
   entries_ = std::move(entries);
 }
 
@@ -436,18 +438,19 @@ std::vector<std::string> ImportExcelFile(const std::filesystem::path& path, cons
   lines.reserve(sheet.RowCount());
   const std::string_view separator = FieldSeparator;
   try {
-    ConvertRows(sheet, config.Fields.size(), progress, [&](const std::vector<std::string>& texts) {
-      size_t size = 0;
-      for (const auto& text : texts) {
-        size += text.size() + separator.size();
-      }
-      std::string& line = lines.emplace_back();
-      line.reserve(size);
-      for (const auto& text : texts) {
-        line += text;
-        line += separator;
-      }
-    });
+    ConvertRows(sheet, config.Fields.size(), progress,
+                [&](const std::vector<std::string_view>& texts) {
+                  size_t size = 0;
+                  for (const auto& text : texts) {
+                    size += text.size() + separator.size();
+                  }
+                  std::string& line = lines.emplace_back();
+                  line.reserve(size);
+                  for (const auto& text : texts) {
+                    line += text;
+                    line += separator;
+                  }
+                });
   } catch (const Error& e) {
     RaiseWorkbookError(path, e.what());
   }
