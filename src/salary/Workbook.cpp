@@ -146,6 +146,10 @@ void RaiseWorkbookError(const std::filesystem::path& path, const std::string& re
   throw Error(VZ_GBK("无法导入文件\"") + PathToGbk(path) + VZ_GBK("\"：") + reason);
 }
 
+void RaiseWorkbookEncrypted(const std::filesystem::path& path) {
+  RaiseWorkbookError(path, VZ_GBK("文件受密码保护（已加密），请先在Excel中取消密码再导入"));
+}
+
 namespace {
 
 // Many business systems export "Excel" files that are text: a tab-separated table or a web page

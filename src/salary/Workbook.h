@@ -130,6 +130,8 @@ TWorksheet ReadWorkbook(const std::filesystem::path& path, size_t columnCount);
 
 // "无法导入文件"<path>"：" + reason (GBK).
 [[noreturn]] void RaiseWorkbookError(const std::filesystem::path& path, const std::string& reason);
+// The same for a password-protected (encrypted) workbook of either Excel format.
+[[noreturn]] void RaiseWorkbookEncrypted(const std::filesystem::path& path);
 
 // How a number format shows a value.
 enum class TDateKind : std::uint8_t { None, Date, Time, DateTime };

@@ -49,10 +49,6 @@ constexpr std::uint16_t kWorksheetSubstream = 0x0010;
       path, VZ_GBK("文件已损坏或不是有效的Excel 97-2003工作簿（.xls") + detail + VZ_GBK("）"));
 }
 
-[[noreturn]] void RaiseEncrypted(const Path& path) {
-  RaiseWorkbookError(path, VZ_GBK("文件受密码保护（已加密），请先在Excel中取消密码再导入"));
-}
-
 [[noreturn]] void RaiseOldVersion(const Path& path) {
   RaiseWorkbookError(path, VZ_GBK("是Excel 4.0或更早版本的工作簿，请在Excel中另存为Excel "
                                   "97-2003工作簿（.xls）或Excel工作簿（.xlsx）后再导入"));
@@ -446,7 +442,7 @@ void XlsWorkbook::ReadGlobals() {
   while (records.Next(type, data) && type != kEof) {
     switch (type) {
       case kFilePass:
-        RaiseEncrypted(path_);
+        RaiseWorkbookEncrypted(path_);
       case kCodePage:
         if (data.size() >= 2)
           codePage_ = LoadU16(data.data());
@@ -691,7 +687,7 @@ void ReadXlsBytes(std::string_view bytes, const Path& path, TWorksheet& sheet) {
     const char* name = file.HasStream("Workbook") ? "Workbook" : "Book";
     if (!file.HasStream(name)) {
       if (file.HasStream("EncryptedPackage")) {
-        RaiseEncrypted(path);  // a password-protected .xlsx
+        RaiseWorkbookEncrypted(path);  // a password-protected .xlsx
       }
       RaiseDamaged(path, VZ_GBK("，没有Workbook流"));
     }

@@ -28,10 +28,6 @@ using Path = std::filesystem::path;
   RaiseWorkbookError(path, VZ_GBK("文件已损坏或不是有效的Excel工作簿（.xlsx）：") + detail);
 }
 
-[[noreturn]] void RaiseEncrypted(const Path& path) {
-  RaiseWorkbookError(path, VZ_GBK("文件受密码保护（已加密），请先在Excel中取消密码再导入"));
-}
-
 [[noreturn]] void RaiseTooLarge(const Path& path, const std::string& part) {
   RaiseWorkbookError(path, VZ_GBK("工作簿的组成部分") + part + VZ_GBK("解压后超过") +
                                std::to_string(MaxXlsxPartBytes >> 20) +
@@ -251,7 +247,7 @@ class Package {
       RaiseDamaged(path_, zip_strerror(zip_.get()));
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-      RaiseEncrypted(path_);
+      RaiseWorkbookEncrypted(path_);
     }
     if ((st.valid & ZIP_STAT_SIZE) && st.size > MaxXlsxPartBytes) {
       RaiseTooLarge(path_, name);
@@ -262,7 +258,7 @@ class Package {
       zip_error_t* error = zip_get_error(zip_.get());
       int code = zip_error_code_zip(error);
       if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP) {
-        RaiseEncrypted(path_);
+        RaiseWorkbookEncrypted(path_);
       }
       RaiseDamaged(path_, name + ": " + zip_strerror(zip_.get()));
     }
