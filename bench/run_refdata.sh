@@ -27,18 +27,9 @@ LC_ALL=C awk -F'|' '!/^#/ { print $6 }' "$DATA/BankCode.ini" >"$NAMES"
 K1=$(printf '工商' | iconv -f UTF-8 -t GBK)
 K2=$(printf '朝阳' | iconv -f UTF-8 -t GBK)
 
-# Best wall time of $RUNS runs of a shell command, in milliseconds. Our side: the best of five
-# benchmark repetitions, each the mean of many runs.
-best_ms() {
-  local times=() start end
-  for _ in $(seq "$RUNS"); do
-    start=$EPOCHREALTIME
-    eval "$1" >/dev/null
-    end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) * 1000 }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | head -1
-}
+# Other tools: the best wall time of $RUNS runs. Our side: the best of five benchmark
+# repetitions, each the mean of many runs.
+source "$ROOT/bench/best_ms.sh"
 
 # mawk where it is installed: the fastest awk, so the hardest to beat.
 AWK=$(command -v mawk || command -v awk)

@@ -75,16 +75,7 @@ BEGIN { FS = "|"; bad = 0 }
 }
 END { if (bad) exit 1; printf "%.2f\n", total }'
 AWK_OUT="$DATA/out-awk.txt"
-best_ms() {
-  local times=() start end
-  for _ in $(seq "$RUNS"); do
-    start=$EPOCHREALTIME
-    eval "$1" >/dev/null
-    end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) * 1000 }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | head -1
-}
+source "$ROOT/bench/best_ms.sh"
 AWK_CMD="LC_ALL=C awk -v out='$AWK_OUT' '$AWK_PROG' '$DATA/salary-awk.txt'"
 echo "awk: $(readlink -f "$(command -v awk)"), python: $(/usr/bin/python3 --version)"
 AWK_MS=$(best_ms "$AWK_CMD")

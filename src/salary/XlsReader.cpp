@@ -518,9 +518,15 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     }
     sheet.Set(row, column, std::move(cell));
   };
-  // The text of a label or formula, read from the record and its CONTINUE records, as a cell;
-  // false when it has no GBK form.
-  auto readInline = [&](std::string_view data, size_t at, RecordStream& records, TCellValue& cell) {
+  // The text of a label or formula, read from data (at its offset at) and the CONTINUE records
+  // after it, into the cell; false when it has no GBK form. A cell beyond the kept columns only
+  // extends the used range.
+  auto putInline = [&](std::uint32_t row, std::uint32_t column, std::string_view data, size_t at,
+                       RecordStream& records) {
+    if (column > kept) {
+      sheet.ExtendUsedRange(row);
+      return true;
+    }
     joined.assign(data);
     starts.clear();
     records.TakeContinues(joined, starts);
@@ -528,7 +534,7 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     converted.clear();
     if (!ReadText(in, converted))
       return false;
-    cell = {TCellKind::Text, 0, converted};
+    sheet.Set(row, column, {TCellKind::Text, 0, converted});
     return true;
   };
 
@@ -559,14 +565,8 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     if (type == kString) {
       if (pendingString) {
         pendingString = false;
-        if (pendingColumn > kept) {
-          sheet.ExtendUsedRange(pendingRow);
-          continue;
-        }
-        TCellValue cell;
-        if (!readInline(data, 0, records, cell))
+        if (!putInline(pendingRow, pendingColumn, data, 0, records))
           return false;
-        sheet.Set(pendingRow, pendingColumn, std::move(cell));
       }
       continue;
     }
@@ -596,17 +596,10 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
         break;
       }
       case kLabel:
-      case kRString: {
-        if (column > kept) {
-          sheet.ExtendUsedRange(row);
-          break;
-        }
-        TCellValue cell;
-        if (!readInline(data, 6, records, cell))
+      case kRString:
+        if (!putInline(row, column, data, 6, records))
           return false;
-        sheet.Set(row, column, std::move(cell));
         break;
-      }
       case kNumber:
         if (data.size() < 14)
           throw Truncated{};
