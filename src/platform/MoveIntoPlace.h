@@ -1,0 +1,24 @@
+#pragma once
+
+// Putting a finished file in place of another one without a moment in which the target is
+// missing or half written. Failures come back as an errno value (0 = success).
+
+#include <filesystem>
+#include <string_view>
+
+namespace vz::platform {
+
+// Moves `source` to `target`, replacing an existing target file (a read-only one too) in one
+// step. On the same file system that is a rename. Across file systems the bytes are copied into
+// a new, exclusively created, unpredictably named file beside the target (never following a
+// link), flushed to disk, renamed over the target, the directory flushed, and the source
+// removed. On failure the target is untouched and the source stays where it was.
+int MoveIntoPlace(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Creates a new empty file named `prefix` + a unique, unpredictable suffix in `directory`,
+// exclusively and without following a link. On success `fd` is open for writing and `path`
+// names the file; on failure returns the errno value and `fd` is -1.
+int CreateUniqueFile(const std::filesystem::path& directory, std::string_view prefix,
+                     std::filesystem::path& path, int& fd);
+
+}  // namespace vz::platform
