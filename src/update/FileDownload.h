@@ -35,18 +35,18 @@ enum class TAuthenticate { waAlways, waAuto, waNever };
 struct DownloadSettings {
   std::string Agent = "TUpdateEngine";  // user agent
   TAuthenticate Authenticate = TAuthenticate::waNever;
-  std::string UserID;  // server login: sent as Basic authorization when either is set
-  std::string Password;
-  std::string Proxy;        // "host:port"; empty uses the system's settings (http_proxy, ...)
-  std::string ProxyUserID;  // proxy login, sent to the proxy only
-  std::string ProxyPassword;
+  std::string UserID{};  // server login: sent as Basic authorization when either is set
+  std::string Password{};
+  std::string Proxy{};        // "host:port"; empty uses the system's settings (http_proxy, ...)
+  std::string ProxyUserID{};  // proxy login, sent to the proxy only
+  std::string ProxyPassword{};
   int TimeOut = 0;  // connect time-out in milliseconds; 0 keeps the library's default
   // A transfer that moves less than one byte a second for this many seconds is given up.
   int StallSeconds = 60;
   bool UseWinTempDir = true;        // temporary files in the system temporary directory
   std::string TempDirectory = ".";  // ... or here when UseWinTempDir is off
   // Certificates to trust for HTTPS; empty uses the system's certificate store.
-  std::string CaFile;
+  std::string CaFile{};
 };
 
 struct DownloadEvents {
