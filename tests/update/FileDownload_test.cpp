@@ -320,9 +320,9 @@ TEST_F(FileDownloadTest, ATemporaryDirectoryThatCannotBeWrittenRaisesAnError) {
 }
 
 TEST_F(FileDownloadTest, TemporaryDirectoryOnAnotherFileSystem) {
-  struct stat a {
-  }, b{};
-  if (::stat("/dev/shm", &a) != 0 || ::stat(dir.path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+  struct stat shmInfo = {}, dirInfo = {};
+  if (::stat("/dev/shm", &shmInfo) != 0 || ::stat(dir.path().c_str(), &dirInfo) != 0 ||
+      shmInfo.st_dev == dirInfo.st_dev)
     GTEST_SKIP() << "no second file system at hand";
   const fs::path shm = fs::path("/dev/shm") / ("vz-dl-" + std::to_string(::getpid()));
   fs::create_directories(shm);
