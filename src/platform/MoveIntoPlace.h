@@ -21,4 +21,8 @@ int MoveIntoPlace(const std::filesystem::path& source, const std::filesystem::pa
 int CreateUniqueFile(const std::filesystem::path& directory, std::string_view prefix,
                      std::filesystem::path& path, int& fd);
 
+// Starts writing what was written to `fd` so far out to disk, without waiting, so that the
+// flush before a file is put in place finds little left to do. A hint: it may do nothing.
+void StartWriteBack(int fd);
+
 }  // namespace vz::platform

@@ -110,6 +110,14 @@ int CreateUniqueFile(const std::filesystem::path& directory, std::string_view pr
   return EEXIST;
 }
 
+void StartWriteBack(int fd) {
+#ifdef __linux__
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
 int MoveIntoPlace(const std::filesystem::path& source, const std::filesystem::path& target) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

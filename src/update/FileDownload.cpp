@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "common/Base64.h"
@@ -19,6 +20,8 @@ namespace vz {
 namespace {
 
 constexpr size_t kBlockSize = 4096;
+constexpr size_t kWriteBufferSize = 16 * kBlockSize;
+constexpr size_t kWriteBackStep = 4 << 20;
 constexpr auto kIdleTick = std::chrono::milliseconds(100);
 constexpr long kMaxRedirects = 10;
 
@@ -143,7 +146,8 @@ class Transfer {
       return false;
     while (size > 0) {
       const size_t n = std::min(size, kBlockSize - filled_);
-      std::copy(data, data + n, block_ + filled_);
+      std::copy(data, data + n, buffer_.get() + buffered_);
+      buffered_ += n;
       filled_ += n;
       data += n;
       size -= n;
@@ -172,14 +176,24 @@ class Transfer {
     return true;
   }
 
-  // One step of the block loop: messages, append, progress, cancel poll.
+  // One step of the block loop: messages, append, progress, cancel poll. Blocks reach the file
+  // several at a time, which spares a system call per block.
   bool Block() {
     if (owner_.Events.Pump)
       owner_.Events.Pump();
-    const char* p = block_;
-    size_t left = filled_;
-    while (left > 0) {
-      ssize_t n = ::write(fd_, p, left);
+    total_ += static_cast<int64_t>(filled_);
+    filled_ = 0;
+    if (buffered_ == kWriteBufferSize && !Flush())
+      return false;
+    if (owner_.Events.OnFileProgress)
+      owner_.Events.OnFileProgress(target_, total_, expected_);
+    return Poll();
+  }
+
+  bool Flush() {
+    const char* p = buffer_.get();
+    while (buffered_ > 0) {
+      ssize_t n = ::write(fd_, p, buffered_);
       if (n < 0) {
         if (errno == EINTR)
           continue;
@@ -187,13 +201,15 @@ class Transfer {
         return false;
       }
       p += n;
-      left -= static_cast<size_t>(n);
+      buffered_ -= static_cast<size_t>(n);
+      unsynced_ += static_cast<size_t>(n);
     }
-    total_ += static_cast<int64_t>(filled_);
-    filled_ = 0;
-    if (owner_.Events.OnFileProgress)
-      owner_.Events.OnFileProgress(target_, total_, expected_);
-    return Poll();
+    // Let the disk work while the network does, instead of all at the end.
+    if (unsynced_ >= kWriteBackStep) {
+      platform::StartWriteBack(fd_);
+      unsynced_ = 0;
+    }
+    return true;
   }
 
   bool Poll() {
@@ -232,6 +248,8 @@ class Transfer {
     // The last, short block, then the step that finds the end of the data.
     if (filled_ > 0 && !Block())
       return cancelled_ ? Outcome::Cancelled : Outcome::IoError;
+    if (fd_ >= 0 && !Flush())
+      return Outcome::IoError;
     if (owner_.Events.Pump)
       owner_.Events.Pump();
     if (owner_.Events.OnFileProgress)
@@ -255,8 +273,10 @@ class Transfer {
   FileDownloader& owner_;
   const std::string& target_;
   CURL* easy_ = nullptr;
-  char block_[kBlockSize];
-  size_t filled_ = 0;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kWriteBufferSize);
+  size_t buffered_ = 0;  // bytes in buffer_ not yet written
+  size_t filled_ = 0;    // bytes of the block being assembled
+  size_t unsynced_ = 0;  // bytes written since the last write-back hint
   int64_t total_ = 0;
   int64_t expected_ = 0;
   long httpStatus_ = 0;
