@@ -62,6 +62,11 @@ class Transfer {
   Outcome Run(const std::string& address, const std::string& authorization) {
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
+    if (!easy || !multi) {
+      curl_multi_cleanup(multi);
+      curl_easy_cleanup(easy);
+      return Outcome::NoAnswer;
+    }
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     headers = curl_slist_append(headers, "Pragma: no-cache");
@@ -136,8 +141,8 @@ class Transfer {
     easy_ = easy;
   }
 
-  static size_t OnData(char* data, size_t, size_t size, void* self) {
-    return static_cast<Transfer*>(self)->Take(data, size) ? size : 0;
+  static size_t OnData(char* data, size_t size, size_t count, void* self) {
+    return static_cast<Transfer*>(self)->Take(data, size * count) ? size * count : 0;
   }
 
   // Collects the library's pieces into whole blocks; false stops the transfer.

@@ -11,6 +11,7 @@
 #include "common/Errors.h"
 #include "support/TestSupport.h"
 #include "update/support/LocalHttpServer.h"
+#include "update/support/TestCertificate.h"
 
 namespace vz {
 namespace {
@@ -301,6 +302,28 @@ TEST_F(FileDownloadTest, ThroughAProxyWithItsOwnLogin) {
   EXPECT_EQ(request.target, "http://updates.invalid/Data.ini");
   EXPECT_EQ(request.Header("Proxy-Authorization"), "Basic cHU6cHA=");
   EXPECT_EQ(request.Header("Authorization"), "");  // the proxy login never goes to the server
+}
+
+TEST_F(FileDownloadTest, HttpsTrustsOnlyVerifiedServers) {
+  test::ScratchDir certDir;
+  const auto cert = test::MakeSelfSignedCertificate(certDir.path());
+  test::LocalHttpServer https(cert.certificate.string(), cert.key.string());
+  https.Serve("/Data.ini", {.body = "over tls"});
+  const std::string address = https.Url("/Data.ini");
+  const std::string otherName = "https://localhost:" + std::to_string(https.Port()) + "/Data.ini";
+
+  // The system's certificate store does not know the test certificate.
+  EXPECT_FALSE(d.DownloadFile(address, Dir()));
+  EXPECT_EQ(statuses.back(), std::make_pair(917, address));
+  // Trusted, but for another name than the address's.
+  d.Settings.CaFile = cert.certificate.string();
+  EXPECT_FALSE(d.DownloadFile(otherName, Dir()));
+  EXPECT_EQ(statuses.back(), std::make_pair(917, otherName));
+  EXPECT_FALSE(fs::exists(Target()));
+
+  EXPECT_TRUE(d.DownloadFile(address, Dir()));
+  EXPECT_EQ(Read(Target()), "over tls");
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(FileDownloadTest, TextFileLinesAndTheFileRemoved) {

@@ -16,7 +16,8 @@ std::string HttpRequestSeen::Header(const std::string& name) const {
 }
 
 struct LocalHttpServer::Impl {
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
+  bool tls = false;
   std::thread thread;
   int port = 0;
   std::atomic<bool> stopping{false};
@@ -110,21 +111,36 @@ struct LocalHttpServer::Impl {
 };
 
 LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
+  impl_->server = std::make_unique<httplib::Server>();
+  Start();
+}
+
+LocalHttpServer::LocalHttpServer(const std::string& certificateFile, const std::string& keyFile)
+    : impl_(std::make_unique<Impl>()) {
+  auto server = std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str());
+  if (!server->is_valid())
+    throw std::runtime_error("the test HTTPS server cannot use its certificate");
+  impl_->server = std::move(server);
+  impl_->tls = true;
+  Start();
+}
+
+void LocalHttpServer::Start() {
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     impl_->Handle(req, res);
   };
-  impl_->server.Get(".*", handler);
-  impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+  impl_->server->Get(".*", handler);
+  impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0)
     throw std::runtime_error("the test HTTP server cannot bind 127.0.0.1");
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  while (!impl_->server.is_running())
+  impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
+  while (!impl_->server->is_running())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LocalHttpServer::~LocalHttpServer() {
   impl_->stopping = true;
-  impl_->server.stop();
+  impl_->server->stop();
   impl_->thread.join();
 }
 
@@ -134,7 +150,8 @@ void LocalHttpServer::Serve(const std::string& path, HttpReply reply) {
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(impl_->port) + path;
+  return (impl_->tls ? "https" : "http") + std::string("://127.0.0.1:") +
+         std::to_string(impl_->port) + path;
 }
 
 int LocalHttpServer::Port() const {

@@ -38,17 +38,20 @@ struct HttpRequestSeen {
 class LocalHttpServer {
  public:
   LocalHttpServer();  // listening when constructed
+  // HTTPS with the certificate and key of these PEM files.
+  LocalHttpServer(const std::string& certificateFile, const std::string& keyFile);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   void Serve(const std::string& path, HttpReply reply);
-  // "http://127.0.0.1:<port>" + path
+  // "http://127.0.0.1:<port>" + path (https:// for HTTPS)
   std::string Url(const std::string& path) const;
   int Port() const;
   std::vector<HttpRequestSeen> Requests() const;
 
  private:
+  void Start();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
