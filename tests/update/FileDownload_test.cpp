@@ -226,18 +226,19 @@ TEST_F(FileDownloadTest, ATargetThatCannotBeReplacedKeepsTheDataInTheTemporaryFi
 TEST_F(FileDownloadTest, ANameThatIsNoFileNameNeverWritesOutsideTheDirectory) {
   server.Serve("/files/", {.body = "listing"});
   server.Serve("/", {.body = "root"});
-  const fs::path parent = dir.path().parent_path();
-  const auto parentBefore = Listing(parent);
+  // The download directory sits inside a folder of its own, so that nothing can land beside it.
+  const fs::path inner = dir / "in";
+  fs::create_directory(inner);
   for (const char* path : {"/files/", "/files/..", "/files/."}) {
     SCOPED_TRACE(path);
     log.clear();
-    EXPECT_FALSE(Get(path));
+    EXPECT_FALSE(d.DownloadFile(server.Url(path), inner.string() + "/"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("Unable to rename file ", 0), 0u);
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_TRUE(fs::is_empty(inner));
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"in"});
   }
   EXPECT_EQ(Leftovers().size(), 3u);  // the data stays in its temporary files
-  EXPECT_EQ(Listing(parent), parentBefore);
   EXPECT_TRUE(downloaded.empty());
 }
 
