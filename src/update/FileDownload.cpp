@@ -242,14 +242,13 @@ class Transfer {
       return Outcome::Cancelled;
     if (ioErrno_ != 0)
       return Outcome::IoError;
-    if (badStatus_ || result == CURLE_TOO_MANY_REDIRECTS)
-      return Outcome::HttpStatus;
-    if (result == CURLE_OPERATION_TIMEDOUT || (result != CURLE_OK && !answered_))
+    // A connection that stays silent counts as no answer, whenever it falls silent.
+    if (result == CURLE_OPERATION_TIMEDOUT)
       return Outcome::NoAnswer;
-    if (result != CURLE_OK)
-      return Outcome::ReadError;
-    if (!answered_ && httpStatus_ >= 300)
+    if (badStatus_ || result == CURLE_TOO_MANY_REDIRECTS || (!answered_ && httpStatus_ >= 300))
       return Outcome::HttpStatus;
+    if (result != CURLE_OK)
+      return httpStatus_ == 0 ? Outcome::NoAnswer : Outcome::ReadError;
     // The last, short block, then the step that finds the end of the data.
     if (filled_ > 0 && !Block())
       return cancelled_ ? Outcome::Cancelled : Outcome::IoError;

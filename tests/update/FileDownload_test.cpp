@@ -128,6 +128,7 @@ TEST_F(FileDownloadTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
       {"login refused", {.body = "x", .requiredAuthorization = "Basic eDp5"}, 916, "401"},
       {"endless redirects", {.status = 302, .location = "/loop"}, 916, "302"},
       {"cut short", {.body = Bytes(20000), .mode = Mode::CutShort}, 0, ""},
+      {"cut before the first byte", {.body = "x", .mode = Mode::CutShort}, 0, ""},
       {"broken chunks", {.body = Bytes(20000), .mode = Mode::BrokenChunks}, 0, ""},
       {"zero bytes", {.body = ""}, 0, ""},
       {"zero bytes chunked", {.body = "", .mode = Mode::Chunked}, 0, ""},
@@ -243,7 +244,7 @@ TEST_F(FileDownloadTest, ANameThatIsNoFileNameNeverWritesOutsideTheDirectory) {
 }
 
 TEST_F(FileDownloadTest, ARedirectIsFollowedAndTheAskedForNameKept) {
-  server.Serve("/old/Data.ini", {.status = 302, .location = "/new/Other.ini"});
+  server.Serve("/old/Data.ini", {.status = 302, .body = "see other", .location = "/new/Other.ini"});
   server.Serve("/new/Other.ini", {.body = "moved"});
   EXPECT_TRUE(Get("/old/Data.ini"));
   EXPECT_EQ(Read(Target()), "moved");
