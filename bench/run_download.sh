@@ -14,10 +14,14 @@ BUILD=$(realpath -m "${1:-$ROOT/build}")
 SIZE_MB=50
 RUNS=7
 
-if ! command -v curl >/dev/null; then
+# curl to compare against and GNU time for the peak memory, installed only when missing.
+missing=()
+command -v curl >/dev/null || missing+=(curl)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y -qq --no-install-recommends curl
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
