@@ -21,20 +21,6 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-int WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // Copies the source into `fd`; returns 0 or errno.
 int CopyInto(const std::filesystem::path& source, int fd) {
   int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -51,7 +37,7 @@ int CopyInto(const std::filesystem::path& source, int fd) {
     }
     if (n == 0)
       break;
-    err = WriteAll(fd, buffer, static_cast<size_t>(n));
+    err = WriteToFile(fd, buffer, static_cast<size_t>(n));
   }
   ::close(in);
   return err;
@@ -91,6 +77,35 @@ int CopyAcross(const std::filesystem::path& source, const std::filesystem::path&
 }
 
 }  // namespace
+
+int WriteToFile(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int SyncAndClose(int fd) {
+  int err = ::fsync(fd) != 0 ? errno : 0;
+  if (::close(fd) != 0 && err == 0)
+    err = errno;
+  return err;
+}
+
+void CloseFile(int fd) {
+  ::close(fd);
+}
+
+int RemoveFile(const std::filesystem::path& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
 
 int CreateUniqueFile(const std::filesystem::path& directory, std::string_view prefix,
                      std::filesystem::path& path, int& fd) {

@@ -1,9 +1,7 @@
 #include "update/FileDownload.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -54,7 +52,7 @@ class Transfer {
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
     if (fd_ >= 0)
-      ::close(fd_);
+      platform::CloseFile(fd_);
   }
 
   enum class Outcome { Done, NoAnswer, HttpStatus, ReadError, Cancelled, IoError };
@@ -196,19 +194,12 @@ class Transfer {
   }
 
   bool Flush() {
-    const char* p = buffer_.get();
-    while (buffered_ > 0) {
-      ssize_t n = ::write(fd_, p, buffered_);
-      if (n < 0) {
-        if (errno == EINTR)
-          continue;
-        ioErrno_ = errno;
-        return false;
-      }
-      p += n;
-      buffered_ -= static_cast<size_t>(n);
-      unsynced_ += static_cast<size_t>(n);
+    if (int err = platform::WriteToFile(fd_, buffer_.get(), buffered_)) {
+      ioErrno_ = err;
+      return false;
     }
+    unsynced_ += buffered_;
+    buffered_ = 0;
     // Let the disk work while the network does, instead of all at the end.
     if (unsynced_ >= kWriteBackStep) {
       platform::StartWriteBack(fd_);
@@ -263,10 +254,7 @@ class Transfer {
     if (expected_ > 0 && total_ != expected_)
       return Outcome::ReadError;
     if (fd_ >= 0) {
-      if (::fsync(fd_) != 0)
-        ioErrno_ = errno;
-      if (::close(fd_) != 0 && ioErrno_ == 0)
-        ioErrno_ = errno;
+      ioErrno_ = platform::SyncAndClose(fd_);
       fd_ = -1;
       if (ioErrno_ != 0)
         return Outcome::IoError;
@@ -333,7 +321,7 @@ bool FileDownloader::DownloadFile(const std::string& address, const std::string&
 
     auto dropTemporary = [&] {
       const auto& temp = transfer.TempPath();
-      if (!temp.empty() && ::unlink(temp.c_str()) != 0 && errno != ENOENT)
+      if (!temp.empty() && platform::RemoveFile(temp) != 0)
         log("Unable to delete file " + temp.string());
     };
     switch (outcome) {
@@ -387,7 +375,7 @@ std::optional<std::vector<std::string>> FileDownloader::DownloadTextFile(
     return std::nullopt;
   const std::filesystem::path path = std::filesystem::path(directory) / FileNameFromURL(address);
   std::vector<std::string> lines = ReadLines(path);
-  ::unlink(path.c_str());
+  platform::RemoveFile(path);
   return lines;
 }
 
