@@ -17,7 +17,14 @@
 //
 // Everything runs on the calling thread. While waiting for the network, the pump and the cancel
 // poll are also called at least every 100 ms, so a cancel takes effect within a block, or within
-// a fraction of a second when no data comes at all.
+// a fraction of a second when no data comes at all. The events are called from inside the
+// transfer: they must not start another download on the same FileDownloader.
+//
+// The temporary file ("UPD" + a random suffix, in TempDir()) is made when the first byte of a
+// good answer arrives, flushed to disk when the last has, and then renamed over the target
+// (platform::MoveIntoPlace, which copies beside the target when the two are on different file
+// systems). An answer with no bytes, one cut short, or a name that is empty, "." or ".." never
+// replaces anything.
 
 #include <cstdint>
 #include <functional>
