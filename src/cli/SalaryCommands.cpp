@@ -18,7 +18,7 @@ namespace {
 int RunSalary(const TCliEnv& env, const std::filesystem::path& input, bool build,
               const std::filesystem::path& output) {
   TConfig layout;
-  layout.LoadFile(env.DataDir / ConfigFileName);
+  layout.LoadFieldLayout(env.DataDir / ConfigFileName);
   std::vector<std::string> lines = ReadSalaryInput(input, layout);
 
   TSalarySheet sheet(layout);

@@ -32,7 +32,7 @@ struct TBTRecord {
 
 // Result of the batch limits check.
 struct TBatchCheck {
-  bool Pass = true;     // false only when the batch holds more than MaxTransferCount records
+  bool Pass = true;     // false when the batch holds too many records or an invalid amount
   std::string Message;  // GBK; empty when there is nothing to report
 };
 
@@ -65,8 +65,10 @@ class TBT {
   // and exactly this amount.
   bool FindDuplicate(std::string_view payeeAcNo, double amount) const;
 
-  // The batch limits: more than MaxTransferCount records fail; amounts of MaxTransferAmount and
-  // more are counted in a notice. Each part of the message starts with CR LF and "#".
+  // The batch limits: more than MaxTransferCount records fail, and so do records whose amount is
+  // no amount for the bank (IsBankAmountValue), named by their numbers; amounts of
+  // MaxTransferAmount and more are counted in a notice. Each part of the message starts with
+  // CR LF and "#".
   TBatchCheck CheckBatch() const;
 
   // Reads one line of the file and appends its record; a comment line ("#" first) adds nothing.

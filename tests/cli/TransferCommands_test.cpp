@@ -37,6 +37,13 @@ TEST_F(TransferCli, CheckPrintsTheMessageLinesAndPassesOrFails) {
        "#警告：转账记录条数超过200条\n" + std::string(kLargeNotice) + "1\n",
        "",
        1},
+      // Amounts the bank does not take: the records are named and the check fails.
+      {{"transfer", "check",
+        Input("invalid_amounts.txt",
+              Records(1, "100") + Records(1, "12.345") + Records(1, "0.004") + Records(1, "0"))},
+       "#错误：第2,3,4条记录的交易金额不是有效金额（金额应大于0，最多两位小数）\n",
+       "",
+       1},
       {{"transfer", "check",
         Input("missing_bar.txt", Records(1, "5") + "5|6222|张三|102|102|\r\n")},
        "",

@@ -70,7 +70,22 @@ TEST(SalarySheet, CheckGivesTheFirstFaultWithTheLastFailingTest) {
       {"Name,C,Nm|Account,N,Acct", {{}}, "第1行,1列,不能为空"},
       {"Money,M,Amt|Name,C,Nm", {{}}, "第1行,1列,不是有效金额"},
       {standard, {{" 6222 ", "\tLi\t", " 100 "}}, ok},
-      {standard, {{"00123", "Li", "-5"}, {"1", "Wang", ".5"}, {"2", "Zhao", "1e3"}}, ok},
+      {standard, {{"00123", "Li", "100"}, {"1", "Wang", "0.5"}, {"2", "Zhao", "12.30"}}, ok},
+      // An amount for the bank: digits, optionally a point and one or two digits, above zero.
+      {standard, {{"1", "Li", "-5"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", ".5"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "1e3"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "+7"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "5."}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "0"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "1.005"}}, "第1行,3列,不是有效金额"},
+      // The total reads the Money column as it stands: spaces around an amount pass, a tab does
+      // not. An amount column of another name is saved trimmed and never summed.
+      {standard, {{"1", "Li", "100\t"}}, "第1行,3列,不是有效金额"},
+      {"Fee,M,Fee|Money,M,Amt", {{"\t5", " 100 "}}, ok},
+      // The Money column holds amounts whatever its type letter.
+      {"Money,C,Amt", {{"abc"}}, "第1行,1列,不是有效金额"},
+      {"Account,N,Acct|Money,N,Amt", {{"1", "0"}}, "第1行,2列,不是有效金额"},
       {standard, {{"12 34", "Li", "1"}}, "第1行,1列,不是有效数字"},
       {standard, {{"-5", "Li", "1"}}, "第1行,1列,不是有效数字"},
       {standard, {{"5.0", "Li", "1"}}, "第1行,1列,不是有效数字"},
@@ -82,7 +97,7 @@ TEST(SalarySheet, CheckGivesTheFirstFaultWithTheLastFailingTest) {
        {{"1", "Li", "1"}, {" ", "", "\t"}, {"2", "Wang", "2"}, {"3", "Zhao", "x"}},
        "第3行,3列,不是有效金额"},
       // Type letters count with letter case and after trimming.
-      {"Account,n,Acct|Money,m,Amt", {{"x", "y"}}, ok},
+      {"Account,n,Acct|Fee,m,Amt", {{"x", "y"}}, ok},
       {"Account, N ,Acct", {{"x"}}, "第1行,1列,不是有效数字"},
       // The field separator cannot be saved inside a field.
       {standard, {{"1", "Li|Wang", "1"}}, "第1行,2列,不能含有分隔符|"},
@@ -184,22 +199,15 @@ TEST(SalarySheet, SummaryCountsRowsAndTotalsMoney) {
 }
 
 TEST(SalarySheet, TotalFailsOnACellThatIsNoNumber) {
-  // A tab passes the trimmed check but not the number syntax; a Money field of another type is
-  // not checked at all.
+  // The check keeps such cells from a summary (see above); the total itself raises.
   TSalarySheet sheet(Standard());
   Fill(sheet, {{"1", "Li", "100\t"}});
-  EXPECT_TRUE(sheet.CheckData().Ok);
   try {
     sheet.TotalMoney();
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "'100\t' is not a valid floating point value");
   }
-  TConfig textMoney = MakeLayout("Money,C,Amt");
-  TSalarySheet other(textMoney);
-  Fill(other, {{"abc"}});
-  EXPECT_TRUE(other.CheckData().Ok);
-  EXPECT_THROW(other.TotalMoney(), Error);
 }
 
 TEST(SalarySheet, BuildLinesTrimsAndSavesTheSalaryFile) {

@@ -91,9 +91,12 @@ TEST(BatchRecords, FindDuplicateNeedsTheSameAccountBytesAndAmount) {
   }
 }
 
-TEST(BatchCheck, RecordLimitFailsAndLargeAmountsAreCounted) {
+TEST(BatchCheck, RecordLimitAndInvalidAmountsFailLargeAmountsAreCounted) {
   const std::string tooMany = "\r\n#" + MsgTooManyTransfers();
   const std::string large = "\r\n#" + MsgLargeTransfer() + "|";
+  const std::string invalid = test::G("\r\n#错误：第");
+  const std::string invalidEnd =
+      test::G("条记录的交易金额不是有效金额（金额应大于0，最多两位小数）");
   struct Case {
     int records;
     std::vector<double> largeAmounts;  // replace the first records' amounts
@@ -108,7 +111,11 @@ TEST(BatchCheck, RecordLimitFailsAndLargeAmountsAreCounted) {
       {150, {20000.00, 25000}, true, large + "2"},
       {200, {20000.00}, true, large + "1"},
       {3, {19999.99}, true, ""},
-      {3, {19999.999999}, true, ""},
+      // Amounts the bank does not take fail the check, named by record number.
+      {3, {19999.999999}, false, invalid + "1" + invalidEnd},
+      {4, {0, 12.345, 1e-3}, false, invalid + "1,2,3" + invalidEnd},
+      {201, {-5}, false, tooMany + invalid + "1" + invalidEnd},
+      {2, {1e20}, false, invalid + "1" + invalidEnd + large + "1"},
   };
   for (const auto& c : cases) {
     TBT batch;
