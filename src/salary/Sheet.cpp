@@ -158,6 +158,21 @@ TCheckResult TSalarySheet::CheckData() {
   return {};
 }
 
+std::vector<TCellFault> TSalarySheet::CheckAll() {
+  RemoveBlankRows();
+  const int money = layout_.IndexOfField(FieldMoney);
+  std::vector<TCellFault> faults;
+  for (size_t r = 1; r <= rows_.size(); ++r) {
+    rows_[r - 1][0] = std::to_string(r);
+    for (size_t c = 1; c <= columns_; ++c) {
+      if (const std::string* fault = CellFault(r, c, money)) {
+        faults.push_back({r, c, CellPositionText(r, c) + *fault});
+      }
+    }
+  }
+  return faults;
+}
+
 double TSalarySheet::TotalMoney() const {
   int money = layout_.IndexOfField(FieldMoney);
   if (money < 0 || static_cast<size_t>(money) >= columns_) {

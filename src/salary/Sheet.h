@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CellFault.h"
 #include "common/Config.h"
 
 namespace vz {
@@ -71,6 +72,11 @@ class TSalarySheet {
   // a line break ("不能含有换行符"; workbook cells can bring one). Stops at the first faulty
   // cell; later rows keep their old row numbers.
   TCheckResult CheckData();
+
+  // Every fault of the sheet in order, row by row and column by column, each with the message
+  // CheckData would give for it: RemoveBlankRows, then every row numbered and every cell checked.
+  // Empty when the sheet passes; otherwise its first entry is CheckData's fault.
+  std::vector<TCellFault> CheckAll();
 
   // Sum of the "Money" column's cells (untrimmed) by the program's number syntax; 0 when no
   // field is named Money. Raises "'%s' is not a valid floating point value" for a cell that

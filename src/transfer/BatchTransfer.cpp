@@ -188,6 +188,30 @@ TBatchCheck TBT::CheckBatch() const {
   return check;
 }
 
+std::vector<TCellFault> TBT::RecordFaults() const {
+  std::vector<TCellFault> faults;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const TBTRecord& record = *records_[i];
+    const size_t row = i + 1;
+    auto add = [&](size_t column, const std::string& message) {
+      faults.push_back({row, column, FaultPositionText(row, column) + message});
+    };
+    if (!IsBankAmountValue(record.Amount)) {
+      add(1, VZ_GBK("不是有效金额"));
+    }
+    const std::pair<size_t, const std::string*> texts[] = {{2, &record.PayeeAcNo},
+                                                           {3, &record.PayeeAcName},
+                                                           {4, &record.BankCode},
+                                                           {5, &record.Remark}};
+    for (const auto& [column, text] : texts) {
+      if (TrimBlanks(*text).empty()) {
+        add(column, VZ_GBK("不能为空"));
+      }
+    }
+  }
+  return faults;
+}
+
 void TBT::AddLine(std::string_view line) {
   if (line.substr(0, 1) == CommentMark) {
     return;

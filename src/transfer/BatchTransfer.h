@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CellFault.h"
+
 namespace vz {
 
 // One transfer. Texts are GBK, of any length, as typed or read.
@@ -70,6 +72,12 @@ class TBT {
   // MaxTransferAmount and more are counted in a notice. Each part of the message starts with
   // CR LF and "#".
   TBatchCheck CheckBatch() const;
+
+  // Every fault of the records in order, record by record and column by column as the editor's
+  // grid shows them (1 交易金额, 2 收款方账号, 3 收款方名称, 4 收款方开户行, 5 付款用途): an amount
+  // that is no amount for the bank ("不是有效金额"), and an account, name, branch code or purpose
+  // that is empty after trimming ("不能为空"). Row is the record number.
+  std::vector<TCellFault> RecordFaults() const;
 
   // Reads one line of the file and appends its record; a comment line ("#" first) adds nothing.
   // Raises "List index out of bounds (%d)" for a line of fewer than six fields (the position of

@@ -93,6 +93,23 @@ TEST_F(SalaryCli, CheckPrintsTheSummaryOrTheFirstFault) {
   }
 }
 
+TEST_F(SalaryCli, CheckAllPrintsEveryFault) {
+  const std::string faulty = Input("faulty.txt",
+                                   "6222|张三|100|工资|\r\n"
+                                   "62x2||1e3|奖金|\r\n"
+                                   "6223|李四|-5|工资|\r\n");
+  ExpectRun(Run({"salary", "check", "--all", faulty}),
+            {{},
+             "第2行,1列,不是有效数字\n第2行,2列,不能为空\n第2行,3列,不是有效金额\n"
+             "第3行,3列,不是有效金额\n",
+             "",
+             1});
+  // Without it, the first fault; a sheet without faults gives the summary either way.
+  ExpectRun(Run({"salary", "check", faulty}), {{}, "第2行,1列,不是有效数字\n", "", 1});
+  ExpectRun(Run({"salary", "check", Input("good.txt", kGood), "--all"}),
+            {{}, std::string(kGoodSummary), "", 0});
+}
+
 TEST_F(SalaryCli, CheckWithoutTheLayoutIsAnError) {
   fs::remove(DataDir() / "Config.ini");
   ExpectRun(Run({"salary", "check", Input("good.txt", kGood)}),

@@ -64,6 +64,25 @@ TEST_F(TransferCli, CheckPrintsTheMessageLinesAndPassesOrFails) {
   }
 }
 
+TEST_F(TransferCli, CheckAllPrintsEveryFaultyFieldFirst) {
+  const std::string faulty =
+      Input("faulty.txt", Records(1, "100") + "12.345|6222||102110199993|102110100001||\r\n" +
+                              Records(1, "30000"));
+  ExpectRun(Run({"transfer", "check", "--all", faulty}),
+            {{},
+             "第2行,1列,不是有效金额\n第2行,3列,不能为空\n第2行,5列,不能为空\n"
+             "#错误：第2条记录的交易金额不是有效金额（金额应大于0，最多两位小数）\n" +
+                 std::string(kLargeNotice) + "1\n",
+             "",
+             1});
+  // Faults of fields alone fail it too; a sound batch passes as without it.
+  ExpectRun(Run({"transfer", "check", "--all",
+                 Input("no_purpose.txt", "100|6222|张三|102110199993|102110100001||\r\n")}),
+            {{}, "第1行,5列,不能为空\n", "", 1});
+  ExpectRun(Run({"transfer", "check", "--all", Input("small.txt", Records(3, "100"))}),
+            {{}, "", "", 0});
+}
+
 TEST_F(TransferCli, ShowListsTheRecordsWithScreenAmountsAndBankNames) {
   const std::string file = Input("batch.txt",
                                  "12.5|6222001|张三|102110199993|102110100001||\r\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "common/Gbk.h"
 #include "salary/Data.h"
 #include "support/TestSupport.h"
 
@@ -138,6 +139,37 @@ TEST(SalarySheet, CheckNumbersRowsUpToTheFault) {
   // The first row is never removed as blank.
   EXPECT_EQ(sheet.CheckData().Message, G("第1行,1列,不是有效数字"));
   EXPECT_EQ(RowNumbers(sheet), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(SalarySheet, CheckAllGivesEveryFaultInOrder) {
+  TSalarySheet sheet(Standard());
+  Rows rows(800, {"6222", "Li", "100"});
+  rows[2][1] = "";                  // row 3
+  rows[16][2] = "1e3";              // row 17
+  rows[799] = {"x", "Wang", "-5"};  // row 800: two faults
+  Fill(sheet, rows);
+  sheet.InsertRow(2);  // a blank row, removed before numbering
+  std::vector<TCellFault> faults = sheet.CheckAll();
+  std::vector<std::string> messages;
+  for (const auto& fault : faults) {
+    messages.push_back(GbkToUtf8(fault.Message));
+  }
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"第3行,2列,不能为空", "第17行,3列,不是有效金额",
+                                      "第800行,1列,不是有效数字", "第800行,3列,不是有效金额"}));
+  ASSERT_EQ(faults.size(), 4u);
+  EXPECT_EQ(faults[2].Row, 800u);
+  EXPECT_EQ(faults[2].Column, 1u);
+  EXPECT_EQ(sheet.Cell(800, 0), "800");  // every row numbered
+
+  // The first of them is the one CheckData reports.
+  TCheckResult first = sheet.CheckData();
+  EXPECT_EQ(first.Message, faults[0].Message);
+  EXPECT_EQ(first.Row, faults[0].Row);
+  EXPECT_EQ(first.Column, faults[0].Column);
+
+  Fill(sheet, {{"6222", "Li", "100"}});
+  EXPECT_TRUE(sheet.CheckAll().empty());
 }
 
 TEST(SalarySheet, RowsStayAtLeastOne) {

@@ -7,6 +7,7 @@
 
 #include "common/ConstValues.h"
 #include "common/Errors.h"
+#include "common/Gbk.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -128,6 +129,35 @@ TEST(BatchCheck, RecordLimitAndInvalidAmountsFailLargeAmountsAreCounted) {
     EXPECT_EQ(check.Pass, c.pass) << c.records;
     EXPECT_EQ(check.Message, c.message) << c.records;
   }
+}
+
+TEST(BatchCheck, RecordFaultsNameEveryFaultyFieldInOrder) {
+  auto full = [](std::string acNo, double amount) {
+    TBTRecord record = Payment(std::move(acNo), amount);
+    record.PayeeAcName = "Li";
+    record.BankCode = "102110199993";
+    record.TransferCode = "102110100001";
+    record.Remark = "pay";
+    return record;
+  };
+  TBT batch;
+  batch.AddRecord(full("6222", 100));
+  TBTRecord empty = full(" ", 12.345);
+  empty.PayeeAcName = "";
+  empty.Remark = "\t";
+  batch.AddRecord(empty);
+  batch.AddRecord(full("6223", 0));
+  TBTRecord noBranch = full("6224", 5);
+  noBranch.BankCode = "";
+  batch.AddRecord(noBranch);
+  std::vector<std::string> messages;
+  for (const TCellFault& fault : batch.RecordFaults()) {
+    messages.push_back(GbkToUtf8(fault.Message));
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"第2行,1列,不是有效金额", "第2行,2列,不能为空",
+                                                "第2行,3列,不能为空", "第2行,5列,不能为空",
+                                                "第3行,1列,不是有效金额", "第4行,4列,不能为空"}));
+  EXPECT_TRUE(TBT().RecordFaults().empty());
 }
 
 TEST(BatchCheck, WarningTextsAreTheProgramsOwn) {
