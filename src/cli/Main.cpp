@@ -1,6 +1,7 @@
 // vavodozidirarer-cli: the salary and transfer checks and files of the program, without a
 // window, for scripts. Arguments, dispatch and exit statuses; the commands live in their units.
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -25,11 +26,13 @@ constexpr std::string_view kUsage =
     "Usage: vavodozidirarer-cli [--data-dir DIR] [--gbk] COMMAND ...\n"
     "\n"
     "Commands:\n"
-    "  salary check INPUT              check a standard salary file (.txt and others) or a\n"
-    "                                  workbook (.xls, .xlsx, .csv, .tsv); print the summary\n"
+    "  salary check [--all] INPUT      check a standard salary file (.txt and others) or a\n"
+    "                                  workbook (.xls, .xlsx, .csv, .tsv); print the summary,\n"
+    "                                  or the first fault (--all: every fault, one per line)\n"
     "  salary build INPUT [-o OUTPUT]  check, then write the salary payment file to OUTPUT or\n"
     "                                  under the editor's default name in the current directory\n"
-    "  transfer check FILE             run the batch check on a batch transfer file\n"
+    "  transfer check [--all] FILE     run the batch check on a batch transfer file (--all:\n"
+    "                                  every faulty field of the records first, one per line)\n"
     "  transfer show FILE              one line per record: number, amount, account, name,\n"
     "                                  bank, purpose (tab-separated)\n"
     "  branch search KEYWORDS          branches whose names hold every keyword (\"+\" between\n"
@@ -91,6 +94,16 @@ int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
   return SalaryBuild(env, operands[0], output);
 }
 
+// Takes the option "--all" out of a check's words; true when it was there.
+bool TakeAllOption(std::vector<std::string>& operands) {
+  auto all = std::find(operands.begin(), operands.end(), "--all");
+  if (all == operands.end()) {
+    return false;
+  }
+  operands.erase(all);
+  return true;
+}
+
 int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
   if (args.size() < 2) {
     if (args.size() == 1 && args[0] != "salary" && args[0] != "transfer" && args[0] != "branch" &&
@@ -100,17 +113,19 @@ int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
     throw UsageError(args.empty() ? "missing command" : args[0] + ": missing subcommand");
   }
   const std::string command = args[0] + " " + args[1];
-  const std::vector<std::string> operands(args.begin() + 2, args.end());
+  std::vector<std::string> operands(args.begin() + 2, args.end());
   if (command == "salary check") {
+    bool all = TakeAllOption(operands);
     ExpectOperands(operands, 1, command);
-    return SalaryCheck(env, operands[0]);
+    return SalaryCheck(env, operands[0], all);
   }
   if (command == "salary build") {
     return RunSalaryBuild(env, operands);
   }
   if (command == "transfer check") {
+    bool all = TakeAllOption(operands);
     ExpectOperands(operands, 1, command);
-    return TransferCheck(env, operands[0]);
+    return TransferCheck(env, operands[0], all);
   }
   if (command == "transfer show") {
     ExpectOperands(operands, 1, command);
