@@ -87,7 +87,14 @@ fs::path ControlPathToLocal(std::string_view gbkPath) {
   if (text.empty()) {
     return {};
   }
-  return ResolveLetterCase(GbkToPath(text));
+  // The "." that prefix expansion leaves after a directory ("/opt/vz\.\x.ini") says nothing.
+  fs::path plain;
+  for (const fs::path& component : GbkToPath(text)) {
+    if (component != ".") {
+      plain /= component;
+    }
+  }
+  return ResolveLetterCase(plain.empty() ? fs::path(".") : plain);
 }
 
 }  // namespace vz

@@ -14,8 +14,8 @@ namespace vz {
 // The path of this platform for a path text of a control file (GBK, prefixes already
 // expanded): "\" becomes "/" (a trail byte of a double-byte character is not a "\"), and each
 // component that names nothing with its exact spelling becomes the existing entry of its
-// directory that matches it without regard to ASCII letter case (ResolveLetterCase). An empty
-// text gives an empty path.
+// directory that matches it without regard to ASCII letter case (ResolveLetterCase). "."
+// components go ("/opt/vz\.\x.ini" is /opt/vz/x.ini). An empty text gives an empty path.
 std::filesystem::path ControlPathToLocal(std::string_view gbkPath);
 
 // The path with each component spelled as an existing entry of its directory: a component that
