@@ -46,26 +46,25 @@ int64_t TFileList::DoneSize() const {
   return done;
 }
 
-TFileDescription ReadFileDescription(const TProfile& profile, std::string_view section,
-                                     const PrefixLookup& prefixes) {
+TFileDescription ReadFileDescription(const TProfileSection& section, const PrefixLookup& prefixes) {
   TFileDescription file;
-  file.Compressed = profile.ReadFlag(section, "compressed");
-  file.NewCheckSum = profile.ReadInteger(section, "newchecksum", -1);
-  file.NewSize = profile.ReadInteger(section, "newsize", 0);
-  file.URL = ExpandPrefixes(profile.ReadString(section, "url"), prefixes);
-  file.TargetDir = ExpandPrefixes(profile.ReadString(section, "targetdir"), prefixes);
+  file.Compressed = section.ReadFlag("compressed");
+  file.NewCheckSum = section.ReadInteger("newchecksum", -1);
+  file.NewSize = section.ReadInteger("newsize", 0);
+  file.URL = ExpandPrefixes(section.ReadString("url"), prefixes);
+  file.TargetDir = ExpandPrefixes(section.ReadString("targetdir"), prefixes);
   if (!file.TargetDir.empty() && !EndsInBackslash(file.TargetDir)) {
     file.TargetDir += '\\';
   }
-  file.LocalVersion = ExpandPrefixes(profile.ReadString(section, "localversion"), prefixes);
-  file.NewVersion = profile.ReadString(section, "newversion");
-  file.Description = profile.ReadString(section, "descr");
-  file.NewCustomVer = profile.ReadString(section, "customversion");
-  file.FileSize = profile.ReadInteger(section, "filesize", 0);
-  file.NewDate = profile.ReadString(section, "date");
-  file.NewTime = profile.ReadString(section, "time");
-  file.Mandatory = profile.ReadFlag(section, "mandatory");
-  file.Hidden = profile.ReadFlag(section, "hidden");
+  file.LocalVersion = ExpandPrefixes(section.ReadString("localversion"), prefixes);
+  file.NewVersion = section.ReadString("newversion");
+  file.Description = section.ReadString("descr");
+  file.NewCustomVer = section.ReadString("customversion");
+  file.FileSize = section.ReadInteger("filesize", 0);
+  file.NewDate = section.ReadString("date");
+  file.NewTime = section.ReadString("time");
+  file.Mandatory = section.ReadFlag("mandatory");
+  file.Hidden = section.ReadFlag("hidden");
   return file;
 }
 
@@ -81,16 +80,18 @@ int GetFileList(const TProfile& profile, const PrefixLookup& prefixes, TFileList
     status(StatusFileUpdateInstruction, "");
   }
   // Only the sections that are there: walking 1..count would cost up to 2^31 lookups.
-  std::vector<std::pair<int32_t, std::string>> sections;
-  for (std::string& name : profile.SectionNames()) {
-    if (const int32_t number = FileSectionNumber(name, count); number > 0) {
-      sections.emplace_back(number, std::move(name));
+  // "file1" and "FILE1" are one section; the profile hands over only the first.
+  std::vector<std::pair<int32_t, TProfileSection>> sections;
+  profile.ForEachSection([&sections, count](const TProfileSection& section) {
+    if (const int32_t number = FileSectionNumber(section.Name(), count); number > 0) {
+      sections.emplace_back(number, section);
     }
-  }
-  std::sort(sections.begin(), sections.end());
-  // "file1" and "FILE1" are one section; the profile already keeps only the first.
-  for (const auto& [number, name] : sections) {
-    files.Items.push_back(ReadFileDescription(profile, name, prefixes));
+  });
+  std::stable_sort(sections.begin(), sections.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  files.Items.reserve(sections.size());
+  for (const auto& entry : sections) {
+    files.Items.push_back(ReadFileDescription(entry.second, prefixes));
   }
   return static_cast<int>(files.Items.size());
 }

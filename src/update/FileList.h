@@ -53,7 +53,6 @@ int GetFileList(const TProfile& profile, const PrefixLookup& prefixes, TFileList
                 const StatusSink& status = {});
 
 // The entry of one file section, as GetFileList reads it.
-TFileDescription ReadFileDescription(const TProfile& profile, std::string_view section,
-                                     const PrefixLookup& prefixes);
+TFileDescription ReadFileDescription(const TProfileSection& section, const PrefixLookup& prefixes);
 
 }  // namespace vz

@@ -216,7 +216,7 @@ TProfile TProfile::Load(const std::filesystem::path& path) {
   return Parse(std::move(bytes));
 }
 
-const TProfile::Section* TProfile::FindSection(std::string_view name) const {
+const uint32_t* TProfile::FindSection(std::string_view name) const {
   name = TrimSpaces(name);
   const auto found = std::lower_bound(
       byName_.begin(), byName_.end(), name, [this](uint32_t index, std::string_view wanted) {
@@ -225,55 +225,82 @@ const TProfile::Section* TProfile::FindSection(std::string_view name) const {
   if (found == byName_.end() || CompareFolded(View(sections_[*found].Name), name) != 0) {
     return nullptr;
   }
-  return &sections_[*found];
+  return &*found;
 }
 
-const TProfile::Key* TProfile::FindKey(std::string_view section, std::string_view key) const {
-  const Section* found = FindSection(section);
-  if (found == nullptr) {
-    return nullptr;
-  }
-  key = TrimSpaces(key);
-  for (uint32_t i = found->FirstKey; i < found->FirstKey + found->KeyCount; ++i) {
-    if (CompareFolded(View(keys_[i].Name), key) == 0) {
-      return &keys_[i];
-    }
-  }
-  return nullptr;
+std::optional<TProfileSection> TProfile::Section(std::string_view name) const {
+  const uint32_t* index = FindSection(name);
+  return index ? std::optional<TProfileSection>(TProfileSection(*this, *index)) : std::nullopt;
 }
 
 bool TProfile::HasSection(std::string_view section) const {
   return FindSection(section) != nullptr;
 }
 
-std::vector<std::string> TProfile::SectionNames() const {
+void TProfile::ForEachSection(
+    const std::function<void(const TProfileSection& section)>& visit) const {
   std::vector<uint32_t> firsts = byName_;
   std::sort(firsts.begin(), firsts.end());
-  std::vector<std::string> names;
-  names.reserve(firsts.size());
   for (uint32_t index : firsts) {
-    names.emplace_back(View(sections_[index].Name));
+    visit(TProfileSection(*this, index));
   }
+}
+
+std::vector<std::string> TProfile::SectionNames() const {
+  std::vector<std::string> names;
+  ForEachSection([&names](const TProfileSection& section) { names.emplace_back(section.Name()); });
   return names;
 }
 
 std::string TProfile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
-  const Key* found = FindKey(section, key);
-  return found ? ProfileValue(View(found->Value)) : std::string(def);
+  const auto found = Section(section);
+  return found ? found->ReadString(key, def) : std::string(def);
 }
 
 int32_t TProfile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
-  const Key* found = FindKey(section, key);
+  const auto found = Section(section);
+  return found ? found->ReadInteger(key, def) : def;
+}
+
+bool TProfile::ReadFlag(std::string_view section, std::string_view key) const {
+  return ReadInteger(section, key, 0) == 1;
+}
+
+// ---------------------------------------------------------------- one section
+
+std::string_view TProfileSection::Name() const {
+  return profile_->View(profile_->sections_[index_].Name);
+}
+
+std::optional<std::string_view> TProfileSection::RawValue(std::string_view key) const {
+  const auto& section = profile_->sections_[index_];
+  key = TrimSpaces(key);
+  for (uint32_t i = section.FirstKey; i < section.FirstKey + section.KeyCount; ++i) {
+    const auto& entry = profile_->keys_[i];
+    if (CompareFolded(profile_->View(entry.Name), key) == 0) {
+      return profile_->View(entry.Value);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string TProfileSection::ReadString(std::string_view key, std::string_view def) const {
+  const auto raw = RawValue(key);
+  return raw ? ProfileValue(*raw) : std::string(def);
+}
+
+int32_t TProfileSection::ReadInteger(std::string_view key, int32_t def) const {
+  const auto raw = RawValue(key);
   int32_t value = 0;
-  if (found != nullptr && ParseProfileInteger(ProfileValue(View(found->Value)), value)) {
+  if (raw && ParseProfileInteger(ProfileValue(*raw), value)) {
     return value;
   }
   return def;
 }
 
-bool TProfile::ReadFlag(std::string_view section, std::string_view key) const {
-  return ReadInteger(section, key, 0) == 1;
+bool TProfileSection::ReadFlag(std::string_view key) const {
+  return ReadInteger(key, 0) == 1;
 }
 
 }  // namespace vz

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,26 @@
 namespace vz {
 
 inline constexpr size_t MaxProfileValueLength = 2047;
+
+class TProfile;
+
+// One section of a profile, found once and read key by key; valid as long as its profile.
+class TProfileSection {
+ public:
+  std::string_view Name() const;
+  // As TProfile's readers, within this section.
+  std::string ReadString(std::string_view key, std::string_view def = {}) const;
+  int32_t ReadInteger(std::string_view key, int32_t def) const;
+  bool ReadFlag(std::string_view key) const;
+
+ private:
+  friend class TProfile;
+  TProfileSection(const TProfile& profile, uint32_t index) : profile_(&profile), index_(index) {}
+  std::optional<std::string_view> RawValue(std::string_view key) const;
+
+  const TProfile* profile_;
+  uint32_t index_;
+};
 
 class TProfile {
  public:
@@ -35,8 +57,12 @@ class TProfile {
   static TProfile Load(const std::filesystem::path& path);
 
   bool HasSection(std::string_view section) const;
+  // The first section of that name; nullopt when there is none.
+  std::optional<TProfileSection> Section(std::string_view name) const;
   // The names of the sections, each once (its first spelling), in the order of the file.
   std::vector<std::string> SectionNames() const;
+  // The same sections handed to visit one by one, without a copy of them.
+  void ForEachSection(const std::function<void(const TProfileSection& section)>& visit) const;
 
   // The key's value; def when the section or the key is missing.
   std::string ReadString(std::string_view section, std::string_view key,
@@ -49,6 +75,7 @@ class TProfile {
   bool ReadFlag(std::string_view section, std::string_view key) const;
 
  private:
+  friend class TProfileSection;
   // Offsets into text_; the file is kept once and read through them.
   struct Span {
     uint32_t Offset = 0;
@@ -58,7 +85,7 @@ class TProfile {
     Span Name;
     Span Value;  // raw: after the "=", up to the line end
   };
-  struct Section {
+  struct SectionSpan {
     Span Name;
     uint32_t FirstKey = 0;
     uint32_t KeyCount = 0;
@@ -67,11 +94,10 @@ class TProfile {
   std::string_view View(Span span) const {
     return std::string_view(text_).substr(span.Offset, span.Length);
   }
-  const Section* FindSection(std::string_view name) const;
-  const Key* FindKey(std::string_view section, std::string_view key) const;
+  const uint32_t* FindSection(std::string_view name) const;
 
   std::string text_;
-  std::vector<Section> sections_;  // in file order, duplicates included
+  std::vector<SectionSpan> sections_;  // in file order, duplicates included
   std::vector<Key> keys_;          // in file order
   std::vector<uint32_t> byName_;   // first occurrences of the sections, sorted by folded name
 };
