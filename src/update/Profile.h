@@ -30,7 +30,8 @@ inline constexpr size_t MaxProfileValueLength = 2047;
 
 class TProfile;
 
-// One section of a profile, found once and read key by key; valid as long as its profile.
+// One section of a profile, found once and read key by key; valid while its profile lives
+// where it is (not moved).
 class TProfileSection {
  public:
   std::string_view Name() const;
