@@ -99,8 +99,8 @@ class TProfile {
 
   std::string text_;
   std::vector<SectionSpan> sections_;  // in file order, duplicates included
-  std::vector<Key> keys_;          // in file order
-  std::vector<uint32_t> byName_;   // first occurrences of the sections, sorted by folded name
+  std::vector<Key> keys_;              // in file order
+  std::vector<uint32_t> byName_;       // first occurrences of the sections, sorted by folded name
 };
 
 // A value as the reader gives it from the raw text after "=": see the rules above.
