@@ -72,6 +72,20 @@ void ExpectOperands(const std::vector<std::string>& operands, size_t count,
   }
 }
 
+int RunUpdateCheck(const TCliEnv& env, const std::vector<std::string>& words) {
+  std::vector<std::string> operands;
+  bool statusLines = false;
+  for (const std::string& word : words) {
+    if (word == "--status") {
+      statusLines = true;
+    } else {
+      operands.push_back(word);
+    }
+  }
+  ExpectOperands(operands, 1, "update check");
+  return UpdateCheck(env, operands[0], statusLines);
+}
+
 int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
   std::vector<std::string> operands;
   std::filesystem::path output;
@@ -95,20 +109,6 @@ int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
   }
   ExpectOperands(operands, 1, "salary build");
   return SalaryBuild(env, operands[0], output);
-}
-
-int RunUpdateCheck(const TCliEnv& env, const std::vector<std::string>& words) {
-  std::vector<std::string> operands;
-  bool statusLines = false;
-  for (const std::string& word : words) {
-    if (word == "--status") {
-      statusLines = true;
-    } else {
-      operands.push_back(word);
-    }
-  }
-  ExpectOperands(operands, 1, "update check");
-  return UpdateCheck(env, operands[0], statusLines);
 }
 
 int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
