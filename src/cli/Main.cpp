@@ -15,6 +15,7 @@
 #include "cli/PayeeCommands.h"
 #include "cli/SalaryCommands.h"
 #include "cli/TransferCommands.h"
+#include "cli/UpdateCommands.h"
 #include "common/Errors.h"
 #include "common/UtilLib.h"
 #include "platform/Platform.h"
@@ -39,6 +40,10 @@ constexpr std::string_view kUsage =
     "                                  them): code and name\n"
     "  branch show CODE                names of the branch, its bank type, city and province\n"
     "  payee list                      remembered payees: account, name, branch\n"
+    "  update check [--status] CONTROLFILE\n"
+    "                                  what an update from this control file would fetch:\n"
+    "                                  result, versions, description, one line per file\n"
+    "                                  (--status: the status messages on standard error)\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  read the data files from DIR instead of the program directory\n"
@@ -46,7 +51,8 @@ constexpr std::string_view kUsage =
     "  --help          show this text\n"
     "  --version       show the program's version\n"
     "\n"
-    "Exit status: 0 success; 1 the input fails the check (or no branch has the code);\n"
+    "Exit status: 0 success; 1 the input fails the check (or no branch has the code, or\n"
+    "no update is announced);\n"
     "2 an error (a file that cannot be read or written, a malformed line, bad usage).\n";
 
 class UsageError : public std::exception {
@@ -67,6 +73,20 @@ void ExpectOperands(const std::vector<std::string>& operands, size_t count,
   if (operands.size() > count) {
     throw UsageError(std::string(command) + ": unexpected operand '" + operands[count] + "'");
   }
+}
+
+int RunUpdateCheck(const TCliEnv& env, const std::vector<std::string>& words) {
+  std::vector<std::string> operands;
+  bool statusLines = false;
+  for (const std::string& word : words) {
+    if (word == "--status") {
+      statusLines = true;
+    } else {
+      operands.push_back(word);
+    }
+  }
+  ExpectOperands(operands, 1, "update check");
+  return UpdateCheck(env, operands[0], statusLines);
 }
 
 int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
@@ -107,7 +127,7 @@ bool TakeAllOption(std::vector<std::string>& operands) {
 int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
   if (args.size() < 2) {
     if (args.size() == 1 && args[0] != "salary" && args[0] != "transfer" && args[0] != "branch" &&
-        args[0] != "payee") {
+        args[0] != "payee" && args[0] != "update") {
       throw UsageError("unknown command '" + args[0] + "'");
     }
     throw UsageError(args.empty() ? "missing command" : args[0] + ": missing subcommand");
@@ -142,6 +162,9 @@ int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
   if (command == "payee list") {
     ExpectOperands(operands, 0, command);
     return PayeeList(env);
+  }
+  if (command == "update check") {
+    return RunUpdateCheck(env, operands);
   }
   throw UsageError("unknown command '" + command + "'");
 }
