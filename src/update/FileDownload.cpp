@@ -23,9 +23,11 @@ constexpr size_t kWriteBackStep = 4 << 20;
 constexpr auto kIdleTick = std::chrono::milliseconds(100);
 constexpr long kMaxRedirects = 10;
 
-void EnsureCurlInitialised() {
+CURLcode EnsureCurlInitialised() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static CURLcode result = CURLE_OK;
+  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return result;
 }
 
 // "Connect to " + the host part of the address.
@@ -283,6 +285,10 @@ class Transfer {
 };
 
 }  // namespace
+
+bool OpenDownloadSession() {
+  return EnsureCurlInitialised() == CURLE_OK;
+}
 
 std::string FileDownloader::TempDir() const {
   return Settings.UseWinTempDir ? platform::TempDirectory().string() : Settings.TempDirectory;

@@ -72,6 +72,10 @@ struct DownloadEvents {
   std::function<bool(const std::string& title, std::string& userID, std::string& password)> Login;
 };
 
+// Readies the network library for the process; false when it cannot be used. Downloads do
+// this by themselves; callers that open a session first learn here whether one can be had.
+bool OpenDownloadSession();
+
 class FileDownloader {
  public:
   DownloadSettings Settings;
@@ -90,6 +94,9 @@ class FileDownloader {
 
   // Whether the last download that got an answer from the server was cancelled.
   bool Cancelled() const { return cancelled_; }
+  // Sets the flag from outside (a run abandoned by its owner); the next download that gets an
+  // answer rewrites it.
+  void SetCancelled(bool cancelled) { cancelled_ = cancelled; }
 
   // The directory that temporary files go to, from the settings.
   std::string TempDir() const;

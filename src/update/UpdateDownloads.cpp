@@ -1,0 +1,126 @@
+// DownloadFiles: every file entry fetched into the temporary directory and put in place.
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/Gbk.h"
+#include "platform/MoveIntoPlace.h"
+#include "update/LocalPaths.h"
+#include "update/UpdateEngine.h"
+#include "update/UrlNames.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ASCII letters in upper case; the bytes of double-byte characters stay as they are.
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (size_t pos = 0; pos < out.size(); pos += GbkCharLength(out, pos)) {
+    if (out[pos] >= 'a' && out[pos] <= 'z') {
+      out[pos] = static_cast<char>(out[pos] - 'a' + 'A');
+    }
+  }
+  return out;
+}
+
+bool EndsWith(const std::string& text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// True when the text still holds a directory prefix between braces that expansion left
+// unresolved ("{PF}\App\").
+bool HoldsUnexpandedPrefix(std::string_view text) {
+  const std::string upper = UpperAscii(text);
+  for (const char* name : {"{WIN}", "{SYS}", "{APP}", "{TMP}", "{DOC}", "{PF}"}) {
+    if (GbkFind(upper, name) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int TUpdateEngine::DownloadFiles() {
+  int result = 0;
+  for (size_t i = 0; i < Files.Items.size(); ++i) {
+    const std::string name = FileNameFromURL(Files.Items[i].URL);
+    if (UpdateUpdate == TUpdateUpdate::dpPromptAll) {
+      if (!Ask(std::string(FindStatusMessage(StatusPromptDownloadFile)->Text) + name)) {
+        continue;
+      }
+    } else if (UpdateUpdate == TUpdateUpdate::dpPromptOnce) {
+      if (!Ask(std::string(FindStatusMessage(StatusPromptDownloadFiles)->Text))) {
+        return result;
+      }
+    }
+    DownloadEntry(i, result);
+    if (UpdateUpdate == TUpdateUpdate::dpPromptOnce) {
+      UpdateUpdate = TUpdateUpdate::dpSilent;
+    }
+  }
+  return result;
+}
+
+bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
+  Files.ActiveIndex = index;
+  // A copy: an event handler may change the list while this entry is under way.
+  const TFileDescription entry = Files.Items[index];
+  std::string url = entry.URL;
+  if (OnBeforeFileDownload) {
+    OnBeforeFileDownload(index, entry, url);
+  }
+  auto fail = [&] {
+    result = -1;
+    Status(StatusCannotDownloadFile, url);
+    appUpdate_ = false;
+    return false;
+  };
+
+  // A target directory must be a whole absolute path: a relative one, or one whose prefix could
+  // not be expanded, would be created wherever the working directory happens to be.
+  fs::path targetDir;
+  if (!entry.TargetDir.empty()) {
+    targetDir = ControlPathToLocal(entry.TargetDir);
+    if (!targetDir.is_absolute() || HoldsUnexpandedPrefix(entry.TargetDir)) {
+      return fail();
+    }
+    std::error_code error;
+    fs::create_directories(targetDir, error);
+    if (!fs::is_directory(targetDir, error)) {
+      return fail();
+    }
+  }
+
+  const std::string tempDir = TempDir();
+  const std::string name = FileNameFromURL(url);
+  if (!Download(url, tempDir)) {
+    return fail();
+  }
+  const fs::path downloaded = fs::path(tempDir) / GbkToPath(name);
+
+  // Files of the running program wait in the temporary directory for the updater. The test is a
+  // substring test of the names, as the control files expect.
+  if (GbkFind(UpperAscii(AppComponents()), UpperAscii(name)) != std::string::npos) {
+    appComponentFound_ = true;
+    Status(StatusApplicationComponent, name);
+    return true;
+  }
+  const std::string upperName = UpperAscii(name);
+  if (targetDir.empty() || EndsWith(upperName, ".CAB") || EndsWith(upperName, ".PAT")) {
+    return true;
+  }
+  // Replaces a file whose name differs only in letter case under its existing name.
+  const fs::path target = ResolveLetterCase(targetDir / GbkToPath(name));
+  if (platform::MoveIntoPlace(downloaded, target) != 0) {
+    WriteLogLine("Unable to rename file " + downloaded.string() + " to " + target.string());
+    platform::RemoveFile(downloaded);
+    return fail();
+  }
+  return true;
+}
+
+}  // namespace vz
