@@ -100,7 +100,8 @@ bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
   if (!Download(url, tempDir)) {
     return fail();
   }
-  const fs::path downloaded = fs::path(tempDir) / GbkToPath(name);
+  // Named as the downloader names it.
+  const fs::path downloaded = fs::path(tempDir) / name;
 
   // Files of the running program wait in the temporary directory for the updater. The test is a
   // substring test of the names, as the control files expect.
