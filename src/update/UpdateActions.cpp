@@ -1,6 +1,7 @@
 // The control file's actions around the download: messages, the HTML page, the browser page,
 // the query, and the command lines run before and after.
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 

@@ -125,7 +125,8 @@ void TUpdateEngine::PrepareDownloader() {
       guarded([&] { OnFileDownloaded(name); });
     }
   };
-  e.Login = nullptr;
+  // Called between requests, outside the transfer.
+  e.Login = Login;
 }
 
 void TUpdateEngine::RethrowPending() {
@@ -139,6 +140,9 @@ bool TUpdateEngine::Download(const std::string& address, const std::string& dire
   PrepareDownloader();
   pending_ = nullptr;
   const bool done = downloader_.DownloadFile(address, directory);
+  // A login given in the dialog holds for the next downloads too.
+  UserID = downloader_.Settings.UserID;
+  Password = downloader_.Settings.Password;
   RethrowPending();
   return done;
 }
@@ -147,6 +151,8 @@ std::optional<std::vector<std::string>> TUpdateEngine::DownloadText(const std::s
   PrepareDownloader();
   pending_ = nullptr;
   auto lines = downloader_.DownloadTextFile(address);
+  UserID = downloader_.Settings.UserID;
+  Password = downloader_.Settings.Password;
   RethrowPending();
   return lines;
 }

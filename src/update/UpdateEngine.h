@@ -145,6 +145,9 @@ class TUpdateEngine {
   // Starts a command line of "runbefore" or "runafter" without waiting (initially
   // StartCommandLine); 0 or an errno value.
   std::function<int(const std::string& commandLine)> StartCommand;
+  // The login dialog "Connect to " + host that Authenticate asks for (waAlways, or waAuto on
+  // status 401): fills both values and returns true for OK. Unset: the login counts as cancelled.
+  std::function<bool(const std::string& title, std::string& userID, std::string& password)> Login;
   // The user's short date, for the server date of status 929 (unset: "yyyy-mm-dd").
   std::function<std::string(const DateTime&)> ShortDate;
 

@@ -316,6 +316,31 @@ TEST_F(UpdateEngineTest, ConnectionTestAndControlFileFailures) {
   EXPECT_EQ(engine.AppParams(), " ");
 }
 
+TEST_F(UpdateEngineTest, ALoginAskedForOnceHoldsForTheLaterDownloads) {
+  server.Serve("/upd/update.inf", {.body = "[files]\r\ncount=1\r\n" + Entry(1, "A.ini", ""),
+                                   .requiredAuthorization = "Basic dTpw"});  // u:p
+  server.Serve("/upd/A.ini", {.body = "a", .requiredAuthorization = "Basic dTpw"});
+  std::vector<std::string> titles;
+  engine.Authenticate = TAuthenticate::waAuto;
+  engine.Login = [&](const std::string& title, std::string& user, std::string& password) {
+    titles.push_back(title);
+    user = "u";
+    password = "p";
+    return true;
+  };
+  ASSERT_EQ(engine.GetUpdateControlFile(), 0);
+  engine.GetFileList();
+  EXPECT_EQ(engine.DownloadFiles(), 0);
+  EXPECT_EQ(titles,
+            std::vector<std::string>{"Connect to 127.0.0.1:" + std::to_string(server.Port())});
+  EXPECT_EQ(engine.UserID, "u");
+
+  engine.Login = nullptr;
+  engine.UserID.clear();
+  EXPECT_EQ(engine.GetUpdateControlFile(), 4);
+  EXPECT_TRUE(Saw("Authentication cancelled"));
+}
+
 TEST_F(UpdateEngineTest, AskingBeforeDownloads) {
   const std::string files =
       "[files]\r\ncount=2\r\n" + Entry(1, "A.ini", "") + Entry(2, "B.ini", "");
