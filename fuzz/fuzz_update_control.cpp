@@ -1,7 +1,7 @@
 // Fuzzes the update control file reader: the profile syntax, every key the update reads with the
-// value formats behind it (prefixes, dates, versions, integers, message texts) and the file list.
-// The checks against local files are left out: they would make the input name files on this
-// machine.
+// value formats behind it (prefixes, dates, versions, integers, message texts, command lines)
+// and the file list. The checks against local files are left out: they would make the input name
+// files on this machine.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "update/ControlValues.h"
 #include "update/FileList.h"
 #include "update/Profile.h"
+#include "update/RunCommand.h"
 
 namespace {
 
@@ -23,13 +24,15 @@ std::string Lookup(std::string_view name) {
 }
 
 void Values(const vz::TProfile& profile, std::string_view section) {
-  for (const char* key : {"descr", "date", "time", "newversion", "localversion", "msg", "query",
-                          "appname", "appcomps", "htmldlg", "file", "url", "targetdir"}) {
+  for (const char* key :
+       {"descr", "date", "time", "newversion", "localversion", "msg", "query", "appname",
+        "appcomps", "htmldlg", "file", "url", "targetdir", "runbefore", "runafter"}) {
     const std::string value = profile.ReadString(section, key);
     (void)vz::ExpandPrefixes(value, Lookup);
     (void)vz::ConvertLineBreaks(value);
     (void)vz::VersionDotted(vz::ParseVersion(value));
     (void)vz::ParseDateTime(value, value);
+    (void)vz::SplitCommandLine(value);
   }
   for (const char* key : {"newsize", "newchecksum", "count", "appupdate"}) {
     (void)profile.ReadInteger(section, key, -1);
