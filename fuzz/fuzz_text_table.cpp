@@ -7,7 +7,7 @@
 
 #include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
-#include "salary/CsvReader.h"
+#include "workbook/CsvReader.h"
 #include "salary/Data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

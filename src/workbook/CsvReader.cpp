@@ -1,4 +1,4 @@
-#include "salary/CsvReader.h"
+#include "workbook/CsvReader.h"
 
 #include <iconv.h>
 

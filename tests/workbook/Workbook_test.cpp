@@ -8,7 +8,7 @@
 
 #include "common/Errors.h"
 #include "salary/Data.h"
-#include "salary/Workbook.h"
+#include "workbook/Workbook.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -21,7 +21,7 @@ class Workbooks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::ScratchDir();
-    std::string command = "/usr/bin/python3 '" VZ_SOURCE_DIR "/tests/salary/make_workbooks.py' '" +
+    std::string command = "/usr/bin/python3 '" VZ_SOURCE_DIR "/tests/workbook/make_workbooks.py' '" +
                           dir_->path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
@@ -195,7 +195,7 @@ TEST_F(Workbooks, UnreadableFilesGiveErrorsNamingTheFile) {
 
 TEST_F(Workbooks, HostileXlsFilesAreOnlyErrors) {
   // Lengths and counts in this file point past its records (found by fuzzing another reader).
-  auto file = std::filesystem::path(VZ_SOURCE_DIR) / "tests/salary/fixtures/overlong-lengths.xls";
+  auto file = std::filesystem::path(VZ_SOURCE_DIR) / "tests/workbook/fixtures/overlong-lengths.xls";
   std::string error = ErrorOf(file);
   EXPECT_EQ(error.rfind(G("无法导入文件\"") + PathToGbk(file) + G("\"："), 0), 0u)
       << GbkToUtf8(error);

@@ -1,4 +1,4 @@
-#include "salary/CompoundFile.h"
+#include "workbook/CompoundFile.h"
 
 #include <algorithm>
 #include <cstring>

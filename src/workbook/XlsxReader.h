@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "salary/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace vz {
 

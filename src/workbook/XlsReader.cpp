@@ -1,4 +1,4 @@
-#include "salary/XlsReader.h"
+#include "workbook/XlsReader.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "common/Gbk.h"
 #include "common/LittleEndian.h"
 #include "common/TextFile.h"
-#include "salary/CompoundFile.h"
+#include "workbook/CompoundFile.h"
 
 namespace vz {
 namespace {

@@ -1,4 +1,4 @@
-#include "salary/XlsxReader.h"
+#include "workbook/XlsxReader.h"
 
 #include <expat.h>
 #include <zip.h>

@@ -1,4 +1,4 @@
-#include "salary/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,10 +7,10 @@
 
 #include "common/Errors.h"
 #include "common/Gbk.h"
-#include "salary/CompoundFile.h"
-#include "salary/CsvReader.h"
-#include "salary/XlsReader.h"
-#include "salary/XlsxReader.h"
+#include "workbook/CompoundFile.h"
+#include "workbook/CsvReader.h"
+#include "workbook/XlsReader.h"
+#include "workbook/XlsxReader.h"
 
 namespace vz {
 namespace {
