@@ -14,17 +14,17 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/Artwork.h"
 #include "app/FormAbout.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "app/Screens.h"
-#include "app/WindowPlacement.h"
-#include "app/WorkFrame.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/Guard.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
+#include "common/ui/WindowPlacement.h"
+#include "common/ui/WorkFrame.h"
 #include "platform/Platform.h"
 
 namespace vz {
@@ -353,6 +353,19 @@ void TfrmMain::actAboutExecute() {
 void TfrmMain::actHelpExecute() {
   const std::vector<std::string> lines = ReadLines(appDir_ / HelpFileName);
   CurrentPrompts().Information(GbkToQString(JoinLines(lines)));
+}
+
+QWidget* TfrmMain::FramePanel() const {
+  return pnlMain;
+}
+
+void TfrmMain::ShowHelp() {
+  actHelpExecute();
+}
+
+QWidget* TfrmMain::ShowPayeeScreen() {
+  actSetPayeeAccountExecute();
+  return DictConfigFrame;
 }
 
 }  // namespace vz

@@ -8,8 +8,8 @@
 
 #include "common/Errors.h"
 #include "salary/Data.h"
-#include "workbook/Workbook.h"
 #include "support/TestSupport.h"
+#include "workbook/Workbook.h"
 
 namespace vz {
 namespace {
@@ -21,7 +21,8 @@ class Workbooks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::ScratchDir();
-    std::string command = "/usr/bin/python3 '" VZ_SOURCE_DIR "/tests/workbook/make_workbooks.py' '" +
+    std::string command = "/usr/bin/python3 '" VZ_SOURCE_DIR
+                          "/tests/workbook/make_workbooks.py' '" +
                           dir_->path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }

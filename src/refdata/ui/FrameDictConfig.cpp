@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/Artwork.h"
-#include "app/Guard.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/Guard.h"
+#include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 
 namespace vz {
@@ -57,8 +57,8 @@ QTableWidgetItem* Cell(std::string_view gbk) {
 
 }  // namespace
 
-TfrmDictConfig::TfrmDictConfig(TfrmMain* owner, std::filesystem::path payeeFile)
-    : WorkFrame(owner), payeeFile_(std::move(payeeFile)) {
+TfrmDictConfig::TfrmDictConfig(WorkFrameHost* host, std::filesystem::path payeeFile)
+    : WorkFrame(host), payeeFile_(std::move(payeeFile)) {
   setObjectName(QStringLiteral("frmDictConfig"));
 
   actDelPayee =

@@ -18,18 +18,17 @@
 #include <limits>
 #include <utility>
 
-#include "app/Artwork.h"
-#include "app/FormMain.h"
-#include "app/FormProgress.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/FileTextValidator.h"
+#include "common/ui/FormProgress.h"
+#include "common/ui/Guard.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "salary/Data.h"
 #include "salary/Sheet.h"
 #include "salary/ui/SalarySheetModel.h"
-#include "transfer/ui/FileTextValidator.h"
 
 // The resources live in a static library: register them explicitly, once.
 static void RegisterBatchPayArtwork() {
@@ -116,8 +115,8 @@ class TSalaryCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TfrmBatchPay::TfrmBatchPay(TfrmMain* owner, std::filesystem::path appDir)
-    : WorkFrame(owner), appDir_(std::move(appDir)), model_(new TSalarySheetModel(this)) {
+TfrmBatchPay::TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir)
+    : WorkFrame(host), appDir_(std::move(appDir)), model_(new TSalarySheetModel(this)) {
   setObjectName(QStringLiteral("frmBatchPay"));
   CreateActions();
   CreateToolBar();
@@ -443,8 +442,8 @@ void TfrmBatchPay::actCheckExecute() {
 }
 
 void TfrmBatchPay::actHelpExecute() {
-  if (MainForm()) {
-    MainForm()->actHelpExecute();
+  if (Host()) {
+    Host()->ShowHelp();
   }
 }
 

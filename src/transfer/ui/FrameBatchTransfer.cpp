@@ -24,20 +24,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/FormMain.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
+#include "common/ui/FileTextValidator.h"
+#include "common/ui/Guard.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 #include "refdata/ui/FormBankSearch.h"
 #include "transfer/BatchTransfer.h"
 #include "transfer/ui/AmountEdit.h"
-#include "transfer/ui/FileTextValidator.h"
 #include "transfer/ui/FoldSplitter.h"
 
 namespace vz {
@@ -106,8 +105,8 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 
 }  // namespace
 
-TfrmBatchTransfer::TfrmBatchTransfer(TfrmMain* owner, const std::filesystem::path& appDir)
-    : WorkFrame(owner), appDir_(appDir) {
+TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem::path& appDir)
+    : WorkFrame(host), appDir_(appDir) {
   setObjectName(QString::fromLatin1(FrameBatchTransferName));
   QFont screenFont(ProgramFontFamily());
   screenFont.setPixelSize(12);
@@ -514,8 +513,8 @@ bool TfrmBatchTransfer::eventFilter(QObject* watched, QEvent* event) {
                      key->matches(QKeySequence::DeleteEndOfLine) ||
                      key->matches(QKeySequence::DeleteCompleteLine);
   }
-  if (event->type() == QEvent::Hide && MainForm() && watched == MainForm()->DictConfigFrame &&
-      Context && batch_) {
+  if (event->type() == QEvent::Hide && payeeScreen_ && watched == payeeScreen_ && Context &&
+      batch_) {
     Guard([this] { RefreshFrame(); });
   }
   return WorkFrame::eventFilter(watched, event);
@@ -806,19 +805,19 @@ void TfrmBatchTransfer::actSaveExecute() {
 }
 
 void TfrmBatchTransfer::actHelpExecute() {
-  if (MainForm()) {
-    MainForm()->actHelpExecute();
+  if (Host()) {
+    Host()->ShowHelp();
   }
 }
 
 void TfrmBatchTransfer::actOpenFilePayeeAcExecute() {
-  if (!MainForm()) {
+  if (!Host()) {
     return;
   }
-  MainForm()->actSetPayeeAccountExecute();
   // The payee screen covers the editor, which stays visible beneath: when the user returns from
   // it, the account list must not offer payees that were just deleted.
-  if (QWidget* payees = MainForm()->DictConfigFrame) {
+  if (QWidget* payees = Host()->ShowPayeeScreen()) {
+    payeeScreen_ = payees;
     payees->installEventFilter(this);
   }
 }

@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "app/Application.h"
-#include "app/Guard.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/Errors.h"
+#include "common/ui/Guard.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "support/TestSupport.h"
 #include "support/ui/ScriptedPrompts.h"
 

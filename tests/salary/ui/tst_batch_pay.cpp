@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "app/FormMain.h"
-#include "app/FormProgress.h"
 #include "app/Screens.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/ui/FormProgress.h"
 #include "salary/Sheet.h"
 #include "salary/ui/FrameBatchPay.h"
 #include "salary/ui/SalarySheetModel.h"

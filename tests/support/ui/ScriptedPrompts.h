@@ -8,7 +8,7 @@
 #include <QQueue>
 #include <QString>
 
-#include "app/Prompts.h"
+#include "common/ui/Prompts.h"
 
 namespace vz::test {
 

@@ -1,12 +1,12 @@
-#include "app/FormProgress.h"
+#include "common/ui/FormProgress.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
-#include "app/WindowPlacement.h"
+#include "common/ui/QtText.h"
+#include "common/ui/WindowPlacement.h"
 
 namespace vz {
 

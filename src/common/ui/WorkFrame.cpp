@@ -1,12 +1,9 @@
-#include "app/WorkFrame.h"
-
-#include <QFrame>
-
-#include "app/FormMain.h"
+#include "common/ui/WorkFrame.h"
 
 namespace vz {
 
-WorkFrame::WorkFrame(TfrmMain* owner) : QWidget(owner ? owner->pnlMain : nullptr), owner_(owner) {
+WorkFrame::WorkFrame(WorkFrameHost* host)
+    : QWidget(host ? host->FramePanel() : nullptr), host_(host) {
   // A screen covers what lies beneath it on the client panel.
   setAutoFillBackground(true);
   hide();

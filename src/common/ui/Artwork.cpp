@@ -1,4 +1,4 @@
-#include "app/Artwork.h"
+#include "common/ui/Artwork.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

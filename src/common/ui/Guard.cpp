@@ -1,7 +1,7 @@
-#include "app/Guard.h"
+#include "common/ui/Guard.h"
 
-#include "app/Prompts.h"
-#include "app/QtText.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 
 namespace vz {
 

@@ -1,11 +1,11 @@
-#include "app/Prompts.h"
+#include "common/ui/Prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "app/QtText.h"
 #include "common/ConstValues.h"
+#include "common/ui/QtText.h"
 
 namespace vz {
 

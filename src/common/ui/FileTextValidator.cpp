@@ -1,10 +1,10 @@
-#include "transfer/ui/FileTextValidator.h"
+#include "common/ui/FileTextValidator.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/QtText.h"
+#include "common/ui/QtText.h"
 
 namespace vz {
 

@@ -1,4 +1,4 @@
-#include "app/ProgramFont.h"
+#include "common/ui/ProgramFont.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

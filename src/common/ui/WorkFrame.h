@@ -7,16 +7,16 @@
 
 #include <QWidget>
 
-namespace vz {
+#include "common/ui/WorkFrameHost.h"
 
-class TfrmMain;
+namespace vz {
 
 class WorkFrame : public QWidget {
   Q_OBJECT
 
  public:
-  // The main window owns the screen; it places it on its client panel.
-  explicit WorkFrame(TfrmMain* owner);
+  // The host owns the screen and places it on its panel; a screen without host stands alone.
+  explicit WorkFrame(WorkFrameHost* host);
 
   // Run once right after creation. May raise vz::Error: the main window reports it and does
   // not show the screen.
@@ -24,14 +24,14 @@ class WorkFrame : public QWidget {
   // Run at every opening of the screens that refresh (transfer and payee screens).
   virtual void RefreshFrame() {}
 
-  TfrmMain* MainForm() const { return owner_; }
+  WorkFrameHost* Host() const { return host_; }
 
  public slots:
   // The "返回" command: hides the screen.
   void ReturnFrame();
 
  private:
-  TfrmMain* owner_;
+  WorkFrameHost* host_;
 };
 
 }  // namespace vz

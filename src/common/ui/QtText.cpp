@@ -1,4 +1,4 @@
-#include "app/QtText.h"
+#include "common/ui/QtText.h"
 
 #include <QList>
 
