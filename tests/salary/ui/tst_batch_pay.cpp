@@ -263,6 +263,7 @@ void TestBatchPay::typedRowsAreSavedAsSalaryLines() {
   GoTo(*frame, 0, 1);
   Type("Wang\n");
   editor.prompts.Clear();
+  editor.prompts.QueueFile({});  // cancel
   frame->actSave->trigger();
   QCOMPARE(vz::ReadFileBytes(path), saved);
   QVERIFY(editor.prompts.Texts(Kind::Information).isEmpty());
@@ -306,6 +307,7 @@ void TestBatchPay::importsFillTheSheet() {
   frame->actImport->trigger();
   QCOMPARE(Rows(*frame), QStringList{"1|||"});
   QCOMPARE(editor.prompts.Texts(Kind::Information), QStringList{U("第1行,1列,不是有效数字")});
+  editor.prompts.QueueFile({});  // cancel
   frame->actImport->trigger();
   QCOMPARE(Rows(*frame), QStringList{"1|||"});
 
