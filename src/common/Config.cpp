@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/AsciiCase.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
@@ -14,14 +15,6 @@ std::string NameOf(std::string_view line) {
   return eq == std::string_view::npos ? std::string() : std::string(line.substr(0, eq));
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
 }  // namespace
 
 void TConfig::LoadFile(const std::filesystem::path& path) {
@@ -32,7 +25,7 @@ void TConfig::LoadFile(const std::filesystem::path& path) {
   for (const auto& line : lines) {
     size_t eq = line.find('=');
     if (eq != std::string::npos) {
-      firstValues.emplace(LowerAscii(line.substr(0, eq)), line.substr(eq + 1));
+      firstValues.emplace(AsciiLowerCopy(line.substr(0, eq)), line.substr(eq + 1));
     }
   }
   std::vector<std::string> definitions;
@@ -41,7 +34,7 @@ void TConfig::LoadFile(const std::filesystem::path& path) {
     if (name != KeyDataVersion && name != KeyFields) {
       continue;
     }
-    const std::string& value = firstValues[LowerAscii(name)];
+    const std::string& value = firstValues[AsciiLowerCopy(name)];
     if (name == KeyDataVersion) {
       DataVersion = value;
     } else {

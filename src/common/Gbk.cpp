@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 
 namespace vz {
@@ -294,13 +295,7 @@ bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b) {
         return false;
       }
     } else {
-      unsigned char x = static_cast<unsigned char>(a[i]);
-      unsigned char y = static_cast<unsigned char>(b[i]);
-      if (x >= 'A' && x <= 'Z')
-        x = static_cast<unsigned char>(x + 32);
-      if (y >= 'A' && y <= 'Z')
-        y = static_cast<unsigned char>(y + 32);
-      if (x != y) {
+      if (AsciiLower(a[i]) != AsciiLower(b[i])) {
         return false;
       }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/AsciiCase.h"
 #include "common/Gbk.h"
 #include "common/LittleEndian.h"
 
@@ -40,13 +41,8 @@ bool SameName(const std::u16string& stored, std::string_view name) {
     return false;
   }
   for (size_t i = 0; i < name.size(); ++i) {
-    char16_t a = stored[i];
-    char16_t b = static_cast<unsigned char>(name[i]);
-    if (a >= 'a' && a <= 'z')
-      a = static_cast<char16_t>(a - 32);
-    if (b >= 'a' && b <= 'z')
-      b = static_cast<char16_t>(b - 32);
-    if (a != b) {
+    const char16_t b = static_cast<unsigned char>(name[i]);
+    if (AsciiUpper(stored[i]) != AsciiUpper(b)) {
       return false;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "workbook/CompoundFile.h"
@@ -21,12 +22,7 @@ const TCellValue& EmptyCell() {
 }
 
 std::string LowerExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  }
-  return ext;
+  return AsciiLowerCopy(path.extension().string());
 }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
@@ -48,10 +44,7 @@ bool StartsWithIgnoreCase(std::string_view text, size_t pos, std::string_view wo
     return false;
   }
   for (size_t i = 0; i < word.size(); ++i) {
-    char c = text[pos + i];
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 32);
-    if (c != word[i]) {
+    if (AsciiUpper(text[pos + i]) != word[i]) {
       return false;
     }
   }

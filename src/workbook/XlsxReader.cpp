@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
@@ -205,9 +206,7 @@ bool ParseCellReference(std::string_view ref, std::uint32_t& row, std::uint32_t&
   size_t i = 0;
   unsigned long col = 0;
   while (i < ref.size() && i < 4) {
-    char c = ref[i];
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 32);
+    const char c = AsciiUpper(ref[i]);
     if (c < 'A' || c > 'Z')
       break;
     col = col * 26 + static_cast<unsigned long>(c - 'A' + 1);
