@@ -41,10 +41,6 @@ constexpr const char* StartButtonStyle =
     "QToolButton:pressed { background-color: rgb(188,208,232); }"
     "QToolButton:disabled { color: rgb(140,140,140); border-color: rgb(140,160,180); }";
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 // The locale's long time format without a time zone (the clock shows local time only).
 QString LongTimeFormat(const QLocale& locale) {
   static const QRegularExpression zone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])"));

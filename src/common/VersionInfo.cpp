@@ -6,6 +6,7 @@
 #include "common/AsciiCase.h"
 #include "common/ExecutableImage.h"
 #include "common/Gbk.h"
+#include "common/LittleEndian.h"
 #include "common/UtilLib.h"
 
 namespace vz {
@@ -18,14 +19,6 @@ constexpr size_t FixedInfoSize = 52;
 
 size_t Align4(size_t offset) {
   return (offset + 3) & ~size_t{3};
-}
-
-uint32_t LoadLe(std::string_view bytes, size_t offset, size_t width) {
-  uint32_t value = 0;
-  for (size_t i = width; i-- > 0;) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-  }
-  return value;
 }
 
 // UTF-16LE text up to its first zero unit, as GBK; '?' for what GBK cannot hold.

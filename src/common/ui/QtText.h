@@ -20,6 +20,11 @@ bool TryQStringToGbk(const QString& text, std::string& gbk, QString* badChar = n
 // QString to GBK; raises vz::Error naming the character that GBK cannot hold.
 std::string QStringToGbk(const QString& text);
 
+// A caption or message written in UTF-8 in the source.
+inline QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
 QString PathToQString(const std::filesystem::path& path);
 std::filesystem::path QStringToPath(const QString& text);
 

@@ -88,10 +88,6 @@ BankSearchHook& Hook() {
   return hook;
 }
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 // The four hint lines; lines 2 and 4 begin with two full-width blanks.
 QString HintText() {
   return Text(

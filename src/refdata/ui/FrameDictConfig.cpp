@@ -23,10 +23,6 @@ namespace vz {
 
 namespace {
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 // The first branch of each payee's code (as GetBankName finds it; nullptr when no branch has
 // the code), found in one pass over the branch list instead of one pass per payee.
 std::unordered_map<std::string_view, const TBankCode*> FirstBranches(

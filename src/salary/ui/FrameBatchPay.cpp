@@ -59,10 +59,6 @@ constexpr int kRowNumberWidth = 64;
 constexpr int kFirstColumnWidths[] = {120, 104, 102, 120};
 constexpr int kOtherColumnWidth = 64;
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 QIcon BatchPayIcon(const char* name) {
   RegisterBatchPayArtwork();
   return QIcon(QStringLiteral(":/artwork/batchpay/") + QLatin1String(name));

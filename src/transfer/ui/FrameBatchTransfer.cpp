@@ -43,10 +43,6 @@ namespace vz {
 
 namespace {
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 constexpr int kPanelWidth = 384;
 constexpr int kCascadeWidth = 81;  // province and city lists
 constexpr const char* kTextFilter = "*.txt|*.txt";
