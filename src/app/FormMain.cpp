@@ -20,6 +20,7 @@
 #include "common/TextFile.h"
 #include "common/ui/Artwork.h"
 #include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
 #include "common/ui/ProgramFont.h"
 #include "common/ui/Prompts.h"
 #include "common/ui/QtText.h"
@@ -107,8 +108,7 @@ void TfrmMain::CreateActions() {
 
   // Each command runs under the guard: an error ends it and shows in the error box.
   auto wire = [this](QAction* action, void (TfrmMain::*handler)()) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Guard([&] { (this->*handler)(); }); });
+    ConnectGuarded(action, this, handler);
   };
   wire(actSetPayeeAccount, &TfrmMain::actSetPayeeAccountExecute);
   wire(actExit, &TfrmMain::actExitExecute);

@@ -1,5 +1,6 @@
 #include "common/ui/FileTextValidator.h"
 
+#include <QStringList>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,14 @@ QString TFileTextValidator::Clean(const QString& text, QString* refused, int* po
     *pos = moved;
   }
   return kept;
+}
+
+QString TFileTextValidator::RefusalNote(const QString& refused) {
+  QStringList quoted;
+  for (const char32_t c : refused.toUcs4()) {
+    quoted << Text("“") + QString::fromUcs4(&c, 1) + Text("”");
+  }
+  return Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
 }
 
 }  // namespace vz

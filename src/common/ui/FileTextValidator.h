@@ -26,6 +26,10 @@ class TFileTextValidator : public QValidator {
   // are appended to refused (each once); pos, a cursor position in text, is moved along.
   static QString Clean(const QString& text, QString* refused = nullptr, int* pos = nullptr);
 
+  // The note that tells the user which characters were refused:
+  // "“䶮”、“¥” 无法以GBK编码写入文件，未予输入。"
+  static QString RefusalNote(const QString& refused);
+
  private:
   std::function<void(const QString&)> refused_;
 };

@@ -16,6 +16,7 @@
 #include "common/ConstValues.h"
 #include "common/ui/Artwork.h"
 #include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
 #include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 
@@ -65,11 +66,9 @@ TfrmDictConfig::TfrmDictConfig(WorkFrameHost* host, std::filesystem::path payeeF
   actRefreshPayee->setObjectName(QStringLiteral("actRefreshPayee"));
   actExit = new QAction(ArtworkIcon(QStringLiteral("exit.svg")), Text("返回"), this);
   actExit->setObjectName(QStringLiteral("actExit"));
-  connect(actDelPayee, &QAction::triggered, this,
-          [this] { Guard([this] { actDelPayeeExecute(); }); });
-  connect(actRefreshPayee, &QAction::triggered, this,
-          [this] { Guard([this] { actRefreshPayeeExecute(); }); });
-  connect(actExit, &QAction::triggered, this, [this] { Guard([this] { actExitExecute(); }); });
+  ConnectGuarded(actDelPayee, this, &TfrmDictConfig::actDelPayeeExecute);
+  ConnectGuarded(actRefreshPayee, this, &TfrmDictConfig::actRefreshPayeeExecute);
+  ConnectGuarded(actExit, this, &TfrmDictConfig::actExitExecute);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

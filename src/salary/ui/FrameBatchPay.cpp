@@ -23,6 +23,7 @@
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/FormProgress.h"
 #include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
 #include "common/ui/ProgramFont.h"
 #include "common/ui/Prompts.h"
 #include "common/ui/QtText.h"
@@ -88,21 +89,13 @@ class TSalaryCellDelegate : public QStyledItemDelegate {
     editor->setFrame(false);
     editor->setFont(option.font);
     editor->setValidator(new TFileTextValidator(editor, [this, editor](const QString& refused) {
-      QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), RefusalText(refused),
-                         editor);
+      QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())),
+                         TFileTextValidator::RefusalNote(refused), editor);
       if (refused_) {
         refused_(refused);
       }
     }));
     return editor;
-  }
-
-  static QString RefusalText(const QString& refused) {
-    QStringList quoted;
-    for (const char32_t c : refused.toUcs4()) {
-      quoted << Text("“") + QString::fromUcs4(&c, 1) + Text("”");
-    }
-    return Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
   }
 
  private:
@@ -146,8 +139,7 @@ void TfrmBatchPay::CreateActions() {
                      void (TfrmBatchPay::*handler)()) {
     auto* action = new QAction(icon, Text(caption), this);
     action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Guard([&] { (this->*handler)(); }); });
+    ConnectGuarded(action, this, handler);
     return action;
   };
   actImport = make("actImport", "导入标准文件", {}, &TfrmBatchPay::actImportExecute);
@@ -361,7 +353,7 @@ void TfrmBatchPay::FinishEdit() {
 }
 
 void TfrmBatchPay::ShowRefused(const QString& refused) {
-  lastRefusal_ = TSalaryCellDelegate::RefusalText(refused);
+  lastRefusal_ = TFileTextValidator::RefusalNote(refused);
 }
 
 // ------------------------------------------------------------------ commands

@@ -30,6 +30,7 @@
 #include "common/Numbers.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
 #include "common/ui/ProgramFont.h"
 #include "common/ui/Prompts.h"
 #include "common/ui/QtText.h"
@@ -143,8 +144,7 @@ QAction* TfrmBatchTransfer::MakeAction(const char* name, const QString& caption,
                                        void (TfrmBatchTransfer::*handler)()) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString::fromLatin1(name));
-  connect(action, &QAction::triggered, this,
-          [this, handler] { Guard([&] { (this->*handler)(); }); });
+  ConnectGuarded(action, this, handler);
   return action;
 }
 
@@ -555,11 +555,7 @@ void TfrmBatchTransfer::actShowPayeeInfoExecute() {
 }
 
 void TfrmBatchTransfer::ShowRefused(QWidget* box, const QString& refused) {
-  QStringList quoted;
-  for (const uint c : refused.toUcs4()) {
-    quoted << Text("“") + QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1) + Text("”");
-  }
-  lastRefusal_ = Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
+  lastRefusal_ = TFileTextValidator::RefusalNote(refused);
   QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), lastRefusal_, box);
 }
 
