@@ -10,7 +10,7 @@
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
-#include "refdata/BaseContext.h"
+#include "refdata/BankCode.h"
 
 namespace vz {
 namespace {
@@ -83,17 +83,9 @@ std::string RecordLine(const TBTRecord& record) {
   return line;
 }
 
-std::string BankNameOf(std::string_view bankCode) {
-  // Without a branch list (a program part run without the context) no branch is known.
-  if (Context == nullptr || !Context->BankCodes) {
-    return {};
-  }
-  return Context->BankCodes->GetBankName(bankCode);
-}
-
 }  // namespace
 
-TBT::TBT() = default;
+TBT::TBT(const TBankCodeList* branches) : branches_(branches) {}
 TBT::~TBT() = default;
 
 int TBT::Count() const {
@@ -187,7 +179,9 @@ void TBT::AddLine(std::string_view line) {
   record->BankCode = std::move(fields[3]);
   record->TransferCode = std::move(fields[4]);
   record->Remark = std::move(fields[5]);
-  record->BankName = BankNameOf(record->BankCode);
+  if (branches_ != nullptr) {
+    record->BankName = branches_->GetBankName(record->BankCode);
+  }
   AddRecord(std::move(record));
 }
 

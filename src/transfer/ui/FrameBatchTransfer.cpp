@@ -366,7 +366,7 @@ void TfrmBatchTransfer::SetTabOrder() {
 // ------------------------------------------------------------------ lists
 
 void TfrmBatchTransfer::InitFrame() {
-  batch_ = std::make_unique<TBT>();
+  batch_ = std::make_unique<TBT>(Context->BankCodes.get());
   {
     const QSignalBlocker block(cboProvince);
     provinces_->SetEntries(Context->Provinces->Entries());
