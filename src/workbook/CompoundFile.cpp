@@ -20,6 +20,34 @@ constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr size_t kEntrySize = 128;
 constexpr std::uint32_t kMiniSectorSize = 64;
 
+// Where the header keeps its fields.
+namespace header {
+constexpr size_t kMajorVersion = 26;
+constexpr size_t kByteOrder = 28;
+constexpr size_t kSectorShift = 30;
+constexpr size_t kMiniSectorShift = 32;
+constexpr size_t kFatSectorCount = 44;
+constexpr size_t kFirstDirectorySector = 48;
+constexpr size_t kMiniStreamCutoff = 56;
+constexpr size_t kFirstMiniFatSector = 60;
+constexpr size_t kFirstFatListSector = 68;
+constexpr size_t kFatSectorList = 76;
+constexpr size_t kFatSectorsListed = 109;
+}  // namespace header
+
+// Where a directory entry keeps its fields.
+namespace directory {
+constexpr size_t kName = 0;
+constexpr size_t kNameSize = 64;
+constexpr size_t kNameBytes = 64;
+constexpr size_t kType = 66;
+constexpr size_t kLeft = 68;
+constexpr size_t kRight = 72;
+constexpr size_t kChild = 76;
+constexpr size_t kStartSector = 116;
+constexpr size_t kSize = 120;
+}  // namespace directory
+
 [[noreturn]] void Fail(const std::string& reason) {
   throw TCompoundFileError(reason);
 }
@@ -70,31 +98,40 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : bytes_(bytes) {
   if (bytes.size() < kHeaderSize) {
     FailIncomplete();
   }
-  const char* h = bytes.data();
-  const std::uint16_t major = LoadU16(h + 26);
-  const std::uint16_t sectorShift = LoadU16(h + 30);
-  if (LoadU16(h + 28) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) ||
-      LoadU16(h + 32) != 6) {
+  ReadHeader();
+  ReadAllocationTable();
+  ReadDirectory();
+  ReadMiniAllocationTable();
+}
+
+void TCompoundFile::ReadHeader() {
+  const char* h = bytes_.data();
+  const std::uint16_t sectorShift = LoadU16(h + header::kSectorShift);
+  if (LoadU16(h + header::kByteOrder) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) ||
+      LoadU16(h + header::kMiniSectorShift) != 6) {
     Fail(VZ_GBK("文件头无效"));
   }
   sectorSize_ = 1u << sectorShift;
-  wideSizes_ = major >= 4;
-  miniCutoff_ = LoadU32(h + 56);
+  wideSizes_ = LoadU16(h + header::kMajorVersion) >= 4;
+  miniCutoff_ = LoadU32(h + header::kMiniStreamCutoff);
   sectorCount_ =
-      bytes.size() > sectorSize_ ? SectorsFor(bytes.size() - sectorSize_, sectorSize_) : 0;
+      bytes_.size() > sectorSize_ ? SectorsFor(bytes_.size() - sectorSize_, sectorSize_) : 0;
+}
 
-  // The sectors of the allocation table: the first 109 listed in the header, the rest in a
-  // chain of list sectors, each ending with the number of the next.
-  const std::uint32_t fatCount = LoadU32(h + 44);
+// The sectors of the allocation table: the first 109 listed in the header, the rest in a chain
+// of list sectors, each ending with the number of the next.
+void TCompoundFile::ReadAllocationTable() {
+  const char* h = bytes_.data();
+  const std::uint32_t fatCount = LoadU32(h + header::kFatSectorCount);
   if (fatCount > sectorCount_) {
     FailChain();
   }
   std::vector<std::uint32_t> fatSectors;
   fatSectors.reserve(fatCount);
-  for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) {
-    fatSectors.push_back(LoadU32(h + 76 + 4 * i));
+  for (size_t i = 0; i < header::kFatSectorsListed && fatSectors.size() < fatCount; ++i) {
+    fatSectors.push_back(LoadU32(h + header::kFatSectorList + 4 * i));
   }
-  std::uint32_t listSector = LoadU32(h + 68);
+  std::uint32_t listSector = LoadU32(h + header::kFirstFatListSector);
   for (size_t steps = 0; fatSectors.size() < fatCount; ++steps) {
     if (steps >= sectorCount_) {
       FailChain();
@@ -110,33 +147,39 @@ TCompoundFile::TCompoundFile(std::string_view bytes) : bytes_(bytes) {
   for (std::uint32_t sector : fatSectors) {
     AppendTable(Sector(sector), fat_);
   }
+}
 
-  for (std::uint32_t sector : Chain(LoadU32(h + 48), fat_, std::numeric_limits<size_t>::max())) {
+void TCompoundFile::ReadDirectory() {
+  const std::uint32_t first = LoadU32(bytes_.data() + header::kFirstDirectorySector);
+  for (std::uint32_t sector : Chain(first, fat_, std::numeric_limits<size_t>::max())) {
     std::string_view data = Sector(sector);
     for (size_t at = 0; at + kEntrySize <= data.size(); at += kEntrySize) {
       const char* e = data.data() + at;
       Entry entry;
-      const std::uint16_t nameBytes = LoadU16(e + 64);
-      if (nameBytes >= 2 && nameBytes <= 64) {
+      const std::uint16_t nameBytes = LoadU16(e + directory::kNameBytes);
+      if (nameBytes >= 2 && nameBytes <= directory::kNameSize) {
         for (size_t i = 0; i + 1 < nameBytes / 2u; ++i) {
-          entry.name += static_cast<char16_t>(LoadU16(e + 2 * i));
+          entry.name += static_cast<char16_t>(LoadU16(e + directory::kName + 2 * i));
         }
       }
-      entry.type = static_cast<std::uint8_t>(e[66]);
-      entry.left = LoadU32(e + 68);
-      entry.right = LoadU32(e + 72);
-      entry.child = LoadU32(e + 76);
-      entry.start = LoadU32(e + 116);
+      entry.type = static_cast<std::uint8_t>(e[directory::kType]);
+      entry.left = LoadU32(e + directory::kLeft);
+      entry.right = LoadU32(e + directory::kRight);
+      entry.child = LoadU32(e + directory::kChild);
+      entry.start = LoadU32(e + directory::kStartSector);
       // Version 3 files may leave garbage in the upper half of the size.
-      entry.size = LoadU32(e + 120) | (wideSizes_ ? std::uint64_t{LoadU32(e + 124)} << 32 : 0);
+      entry.size = LoadU32(e + directory::kSize) |
+                   (wideSizes_ ? std::uint64_t{LoadU32(e + directory::kSize + 4)} << 32 : 0);
       entries_.push_back(std::move(entry));
     }
   }
   if (entries_.empty() || entries_[0].type != 5) {
     Fail(VZ_GBK("目录损坏"));
   }
+}
 
-  const std::uint32_t miniFatStart = LoadU32(h + 60);
+void TCompoundFile::ReadMiniAllocationTable() {
+  const std::uint32_t miniFatStart = LoadU32(bytes_.data() + header::kFirstMiniFatSector);
   if (miniFatStart != kEndOfChain && miniFatStart != kFreeSector) {
     for (std::uint32_t sector : Chain(miniFatStart, fat_, std::numeric_limits<size_t>::max())) {
       AppendTable(Sector(sector), miniFat_);

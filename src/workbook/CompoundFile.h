@@ -49,6 +49,12 @@ class TCompoundFile {
     std::uint64_t size = 0;
   };
 
+  // The steps of reading the file, in order.
+  void ReadHeader();
+  void ReadAllocationTable();
+  void ReadDirectory();
+  void ReadMiniAllocationTable();
+
   std::string_view Sector(std::uint32_t sector) const;
   std::vector<std::uint32_t> Chain(std::uint32_t start, const std::vector<std::uint32_t>& table,
                                    size_t needed) const;
