@@ -317,8 +317,28 @@ class XlsWorkbook {
   bool ReadFirstWorksheet(TWorksheet& sheet);
 
  private:
+  struct SheetState;
+
   void ReadGlobals();
   void ReadSharedStrings(std::string_view first, RecordStream& records);
+  // The cell records of a worksheet, one kind each. Those that return false met a text with no
+  // GBK form (see ReadFirstWorksheet); a cell beyond the kept columns only extends the used
+  // range.
+  bool PutCell(SheetState& state, std::uint16_t type, std::string_view data, RecordStream& records);
+  void PutNumber(SheetState& state, std::uint32_t row, std::uint32_t column, std::uint16_t xf,
+                 double value) const;
+  // The text of a label or formula, read from data (at its offset at) and the CONTINUE
+  // records after it.
+  bool PutInline(SheetState& state, std::uint32_t row, std::uint32_t column, std::string_view data,
+                 size_t at, RecordStream& records);
+  bool PutSharedString(SheetState& state, std::uint32_t row, std::uint32_t column,
+                       std::string_view data) const;
+  void PutMulRk(SheetState& state, std::uint32_t row, std::uint32_t column,
+                std::string_view data) const;
+  void PutBoolErr(SheetState& state, std::uint32_t row, std::uint32_t column,
+                  std::string_view data) const;
+  void PutFormula(SheetState& state, std::uint32_t row, std::uint32_t column, std::uint16_t xf,
+                  std::string_view data) const;
   // Reads a string into out, converted (GBK or UTF-8); false when it has no GBK form.
   bool ReadText(ContinuedReader& in, std::string& out) {
     if (biff5_) {
@@ -500,44 +520,163 @@ void XlsWorkbook::ReadGlobals() {
   }
 }
 
-bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
-  const size_t kept = sheet.ColumnCount();
+// What reading one worksheet keeps between its records.
+struct XlsWorkbook::SheetState {
+  explicit SheetState(TWorksheet& target) : sheet(target), kept(target.ColumnCount()) {}
+
+  TWorksheet& sheet;
+  const size_t kept;
+  // Scratch buffers for the texts of labels and formulas.
   std::string converted;
   std::vector<size_t> starts;
   std::string joined;
+  // A text formula's value comes in the STRING record that follows it.
+  bool pendingString = false;
+  std::uint32_t pendingRow = 0;
+  std::uint32_t pendingColumn = 0;
+};
 
-  auto putNumber = [&](std::uint32_t row, std::uint32_t column, std::uint16_t xf, double value) {
-    TCellValue cell{TCellKind::Number, value, {}};
-    const TDateKind dateKind = DateKindOfXf(xf);
-    if (dateKind != TDateKind::None) {
-      std::string date = SerialDateText(value, date1904_, dateKind);
-      if (!date.empty()) {
-        cell.Kind = TCellKind::Date;
-        cell.Text = std::move(date);
-      }
+void XlsWorkbook::PutNumber(SheetState& state, std::uint32_t row, std::uint32_t column,
+                            std::uint16_t xf, double value) const {
+  TCellValue cell{TCellKind::Number, value, {}};
+  const TDateKind dateKind = DateKindOfXf(xf);
+  if (dateKind != TDateKind::None) {
+    std::string date = SerialDateText(value, date1904_, dateKind);
+    if (!date.empty()) {
+      cell.Kind = TCellKind::Date;
+      cell.Text = std::move(date);
     }
-    sheet.Set(row, column, std::move(cell));
-  };
-  // The text of a label or formula, read from data (at its offset at) and the CONTINUE records
-  // after it, into the cell; false when it has no GBK form. A cell beyond the kept columns only
-  // extends the used range.
-  auto putInline = [&](std::uint32_t row, std::uint32_t column, std::string_view data, size_t at,
-                       RecordStream& records) {
-    if (column > kept) {
-      sheet.ExtendUsedRange(row);
-      return true;
-    }
-    joined.assign(data);
-    starts.clear();
-    records.TakeContinues(joined, starts);
-    ContinuedReader in(joined, starts, at);
-    converted.clear();
-    if (!ReadText(in, converted))
-      return false;
-    sheet.Set(row, column, {TCellKind::Text, 0, converted});
+  }
+  state.sheet.Set(row, column, std::move(cell));
+}
+
+bool XlsWorkbook::PutInline(SheetState& state, std::uint32_t row, std::uint32_t column,
+                            std::string_view data, size_t at, RecordStream& records) {
+  if (column > state.kept) {
+    state.sheet.ExtendUsedRange(row);
     return true;
-  };
+  }
+  state.joined.assign(data);
+  state.starts.clear();
+  records.TakeContinues(state.joined, state.starts);
+  ContinuedReader in(state.joined, state.starts, at);
+  state.converted.clear();
+  if (!ReadText(in, state.converted))
+    return false;
+  state.sheet.Set(row, column, {TCellKind::Text, 0, state.converted});
+  return true;
+}
 
+bool XlsWorkbook::PutSharedString(SheetState& state, std::uint32_t row, std::uint32_t column,
+                                  std::string_view data) const {
+  if (data.size() < 10)
+    throw Truncated{};
+  const std::uint32_t index = LoadU32(data.data() + 6);
+  if (index >= shared_.size()) {
+    RaiseDamaged(path_, VZ_GBK("，共享字符串") + std::to_string(index) + VZ_GBK("不存在"));
+  }
+  if (column > state.kept) {
+    state.sheet.ExtendUsedRange(row);
+    return true;
+  }
+  const TextSpan span = shared_[index];
+  if (span.offset == kNoForm)
+    return false;
+  state.sheet.Set(row, column,
+                  {TCellKind::Text, 0, std::string(pool_.data() + span.offset, span.length)});
+  return true;
+}
+
+void XlsWorkbook::PutMulRk(SheetState& state, std::uint32_t row, std::uint32_t column,
+                           std::string_view data) const {
+  // First column, then (format, RK) pairs, then the last column.
+  const size_t count = (data.size() - 6) / 6;
+  for (size_t i = 0; i < count; ++i) {
+    const char* pair = data.data() + 4 + 6 * i;
+    PutNumber(state, row, column + static_cast<std::uint32_t>(i), LoadU16(pair),
+              RkValue(LoadU32(pair + 2)));
+  }
+}
+
+void XlsWorkbook::PutBoolErr(SheetState& state, std::uint32_t row, std::uint32_t column,
+                             std::string_view data) const {
+  if (data.size() < 8)
+    throw Truncated{};
+  const auto value = static_cast<std::uint8_t>(data[6]);
+  if (data[7] != 0) {
+    state.sheet.Set(row, column, {TCellKind::Error, 0, ErrorText(value)});
+  } else {
+    state.sheet.Set(row, column, {TCellKind::Boolean, value != 0 ? 1.0 : 0.0, {}});
+  }
+}
+
+void XlsWorkbook::PutFormula(SheetState& state, std::uint32_t row, std::uint32_t column,
+                             std::uint16_t xf, std::string_view data) const {
+  if (data.size() < 14)
+    throw Truncated{};
+  const char* result = data.data() + 6;
+  if (LoadU16(result + 6) != 0xFFFF) {
+    PutNumber(state, row, column, xf, F64(result));
+    return;
+  }
+  const auto value = static_cast<std::uint8_t>(result[2]);
+  switch (static_cast<std::uint8_t>(result[0])) {
+    case 0:  // a text, in the STRING record that follows
+      state.pendingString = true;
+      state.pendingRow = row;
+      state.pendingColumn = column;
+      break;
+    case 1:
+      state.sheet.Set(row, column, {TCellKind::Boolean, value != 0 ? 1.0 : 0.0, {}});
+      break;
+    case 2:
+      state.sheet.Set(row, column, {TCellKind::Error, 0, ErrorText(value)});
+      break;
+    case 3:
+      state.sheet.Set(row, column, {TCellKind::Text, 0, {}});
+      break;
+    default:
+      break;
+  }
+}
+
+bool XlsWorkbook::PutCell(SheetState& state, std::uint16_t type, std::string_view data,
+                          RecordStream& records) {
+  const std::uint32_t row = LoadU16(data.data()) + 1u;
+  const std::uint32_t column = LoadU16(data.data() + 2) + 1u;
+  const std::uint16_t xf = LoadU16(data.data() + 4);
+  switch (type) {
+    case kLabelSst:
+      return PutSharedString(state, row, column, data);
+    case kLabel:
+    case kRString:
+      return PutInline(state, row, column, data, 6, records);
+    case kNumber:
+      if (data.size() < 14)
+        throw Truncated{};
+      PutNumber(state, row, column, xf, F64(data.data() + 6));
+      return true;
+    case kRk:
+      if (data.size() < 10)
+        throw Truncated{};
+      PutNumber(state, row, column, xf, RkValue(LoadU32(data.data() + 6)));
+      return true;
+    case kMulRk:
+      PutMulRk(state, row, column, data);
+      return true;
+    case kBoolErr:
+      PutBoolErr(state, row, column, data);
+      return true;
+    case kFormula:
+      PutFormula(state, row, column, xf, data);
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
+  SheetState state(sheet);
   RecordStream records(stream_, sheetOffset_);
   std::uint16_t type = 0;
   std::string_view data;
@@ -547,9 +686,6 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     RaiseDamaged(path_, VZ_GBK("，工作表记录无效"));
   }
   int depth = 1;  // charts embedded in the sheet bring their own BOF ... EOF
-  bool pendingString = false;
-  std::uint32_t pendingRow = 0;
-  std::uint32_t pendingColumn = 0;
   while (depth > 0 && records.Next(type, data)) {
     if (type == kBof) {
       ++depth;
@@ -563,9 +699,9 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
       continue;
     }
     if (type == kString) {
-      if (pendingString) {
-        pendingString = false;
-        if (!putInline(pendingRow, pendingColumn, data, 0, records))
+      if (state.pendingString) {
+        state.pendingString = false;
+        if (!PutInline(state, state.pendingRow, state.pendingColumn, data, 0, records))
           return false;
       }
       continue;
@@ -573,96 +709,8 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
     if (type == kContinue) {
       continue;
     }
-    const std::uint32_t row = LoadU16(data.data()) + 1u;
-    const std::uint32_t column = LoadU16(data.data() + 2) + 1u;
-    const std::uint16_t xf = LoadU16(data.data() + 4);
-    switch (type) {
-      case kLabelSst: {
-        if (data.size() < 10)
-          throw Truncated{};
-        const std::uint32_t index = LoadU32(data.data() + 6);
-        if (index >= shared_.size()) {
-          RaiseDamaged(path_, VZ_GBK("，共享字符串") + std::to_string(index) + VZ_GBK("不存在"));
-        }
-        if (column > kept) {
-          sheet.ExtendUsedRange(row);
-          break;
-        }
-        const TextSpan span = shared_[index];
-        if (span.offset == kNoForm)
-          return false;
-        sheet.Set(row, column,
-                  {TCellKind::Text, 0, std::string(pool_.data() + span.offset, span.length)});
-        break;
-      }
-      case kLabel:
-      case kRString:
-        if (!putInline(row, column, data, 6, records))
-          return false;
-        break;
-      case kNumber:
-        if (data.size() < 14)
-          throw Truncated{};
-        putNumber(row, column, xf, F64(data.data() + 6));
-        break;
-      case kRk:
-        if (data.size() < 10)
-          throw Truncated{};
-        putNumber(row, column, xf, RkValue(LoadU32(data.data() + 6)));
-        break;
-      case kMulRk: {
-        // First column, then (format, RK) pairs, then the last column.
-        const size_t count = (data.size() - 6) / 6;
-        for (size_t i = 0; i < count; ++i) {
-          const char* pair = data.data() + 4 + 6 * i;
-          putNumber(row, column + static_cast<std::uint32_t>(i), LoadU16(pair),
-                    RkValue(LoadU32(pair + 2)));
-        }
-        break;
-      }
-      case kBoolErr: {
-        if (data.size() < 8)
-          throw Truncated{};
-        const auto value = static_cast<std::uint8_t>(data[6]);
-        if (data[7] != 0) {
-          sheet.Set(row, column, {TCellKind::Error, 0, ErrorText(value)});
-        } else {
-          sheet.Set(row, column, {TCellKind::Boolean, value != 0 ? 1.0 : 0.0, {}});
-        }
-        break;
-      }
-      case kFormula: {
-        if (data.size() < 14)
-          throw Truncated{};
-        const char* result = data.data() + 6;
-        if (LoadU16(result + 6) != 0xFFFF) {
-          putNumber(row, column, xf, F64(result));
-          break;
-        }
-        const auto value = static_cast<std::uint8_t>(result[2]);
-        switch (static_cast<std::uint8_t>(result[0])) {
-          case 0:  // a text, in the STRING record that follows
-            pendingString = true;
-            pendingRow = row;
-            pendingColumn = column;
-            break;
-          case 1:
-            sheet.Set(row, column, {TCellKind::Boolean, value != 0 ? 1.0 : 0.0, {}});
-            break;
-          case 2:
-            sheet.Set(row, column, {TCellKind::Error, 0, ErrorText(value)});
-            break;
-          case 3:
-            sheet.Set(row, column, {TCellKind::Text, 0, {}});
-            break;
-          default:
-            break;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    if (!PutCell(state, type, data, records))
+      return false;
   }
   sheet.TextIsGbk = gbk_;
   return true;
