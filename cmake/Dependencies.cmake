@@ -2,4 +2,5 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-set(VZ_CORE_LIBS PkgConfig::LIBZIP PkgConfig::EXPAT)
+pkg_check_modules(LIBMSPACK REQUIRED IMPORTED_TARGET libmspack)
+set(VZ_CORE_LIBS PkgConfig::LIBZIP PkgConfig::EXPAT PkgConfig::LIBMSPACK)
