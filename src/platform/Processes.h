@@ -30,7 +30,8 @@ bool IsOnPath(const std::string& program);
 // them; otherwise polls the process and compares its start time.
 class ProcessWatch {
  public:
-  explicit ProcessWatch(pid_t pid);
+  // useDescriptor false takes the polling way even where descriptors exist (for tests).
+  explicit ProcessWatch(pid_t pid, bool useDescriptor = true);
   ~ProcessWatch();
   ProcessWatch(const ProcessWatch&) = delete;
   ProcessWatch& operator=(const ProcessWatch&) = delete;

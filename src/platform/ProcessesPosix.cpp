@@ -112,21 +112,25 @@ bool IsOnPath(const std::string& program) {
   return false;
 }
 
-ProcessWatch::ProcessWatch(pid_t pid) : pid_(pid) {
+ProcessWatch::ProcessWatch(pid_t pid, bool useDescriptor) : pid_(pid) {
   if (pid <= 0) {
     gone_ = true;
     return;
   }
 #ifdef SYS_pidfd_open
-  long fd = ::syscall(SYS_pidfd_open, pid, 0);
-  if (fd >= 0) {
-    pidfd_ = static_cast<int>(fd);
-    return;
+  if (useDescriptor) {
+    long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+      pidfd_ = static_cast<int>(fd);
+      return;
+    }
+    if (errno == ESRCH) {
+      gone_ = true;
+      return;
+    }
   }
-  if (errno == ESRCH) {
-    gone_ = true;
-    return;
-  }
+#else
+  (void)useDescriptor;
 #endif
   char state = 0;
   if ((::kill(pid, 0) != 0 && errno == ESRCH) || !ReadProcStat(pid, startTime_, state) ||
