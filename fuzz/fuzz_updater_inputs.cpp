@@ -1,13 +1,11 @@
-// The updater's inputs from outside: profile files (handoff file, install lists), command lines
-// and SZDD images. The packer's output must expand back to its input under an independent
-// expander written from the format's rules.
+// The updater's inputs from outside: command lines and SZDD images. The packer's output must expand
+// back to its input under an independent expander written from the format's rules.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "update/HandoffFile.h"
 #include "update/Szdd.h"
 #include "update/UpdaterCommandLine.h"
 
@@ -50,7 +48,6 @@ std::string Expand(std::string_view image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  (void)vz::ReadProfileValue(text, "FILES", "COUNT");
   const auto params = vz::SplitCommandLine(text);
   // Every parameter without a blank or a quote survives quoting and splitting.
   std::string line;

@@ -6,7 +6,7 @@ set -euo pipefail
 VZ_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev
-  libzip-dev libexpat1-dev libcurl4-openssl-dev libmspack-dev libcpp-httplib-dev
+  libzip-dev libexpat1-dev libcurl4-openssl-dev libssl-dev libmspack-dev libcpp-httplib-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-wqy-zenhei xvfb xauth

@@ -1,6 +1,7 @@
 // vavodozidirarer-cli: the salary and transfer checks and files of the program, without a
 // window, for scripts. Arguments, dispatch and exit statuses; the commands live in their units.
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "cli/PayeeCommands.h"
 #include "cli/SalaryCommands.h"
 #include "cli/TransferCommands.h"
+#include "cli/UpdateCommands.h"
 #include "common/Errors.h"
 #include "common/UtilLib.h"
 #include "platform/Platform.h"
@@ -25,17 +27,23 @@ constexpr std::string_view kUsage =
     "Usage: vavodozidirarer-cli [--data-dir DIR] [--gbk] COMMAND ...\n"
     "\n"
     "Commands:\n"
-    "  salary check INPUT              check a standard salary file (.txt and others) or a\n"
-    "                                  workbook (.xls, .xlsx, .csv, .tsv); print the summary\n"
+    "  salary check [--all] INPUT      check a standard salary file (.txt and others) or a\n"
+    "                                  workbook (.xls, .xlsx, .csv, .tsv); print the summary,\n"
+    "                                  or the first fault (--all: every fault, one per line)\n"
     "  salary build INPUT [-o OUTPUT]  check, then write the salary payment file to OUTPUT or\n"
     "                                  under the editor's default name in the current directory\n"
-    "  transfer check FILE             run the batch check on a batch transfer file\n"
+    "  transfer check [--all] FILE     run the batch check on a batch transfer file (--all:\n"
+    "                                  every faulty field of the records first, one per line)\n"
     "  transfer show FILE              one line per record: number, amount, account, name,\n"
     "                                  bank, purpose (tab-separated)\n"
     "  branch search KEYWORDS          branches whose names hold every keyword (\"+\" between\n"
     "                                  them): code and name\n"
     "  branch show CODE                names of the branch, its bank type, city and province\n"
     "  payee list                      remembered payees: account, name, branch\n"
+    "  update check [--status] CONTROLFILE\n"
+    "                                  what an update from this control file would fetch:\n"
+    "                                  result, versions, description, one line per file\n"
+    "                                  (--status: the status messages on standard error)\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  read the data files from DIR instead of the program directory\n"
@@ -43,7 +51,8 @@ constexpr std::string_view kUsage =
     "  --help          show this text\n"
     "  --version       show the program's version\n"
     "\n"
-    "Exit status: 0 success; 1 the input fails the check (or no branch has the code);\n"
+    "Exit status: 0 success; 1 the input fails the check (or no branch has the code, or\n"
+    "no update is announced);\n"
     "2 an error (a file that cannot be read or written, a malformed line, bad usage).\n";
 
 class UsageError : public std::exception {
@@ -64,6 +73,20 @@ void ExpectOperands(const std::vector<std::string>& operands, size_t count,
   if (operands.size() > count) {
     throw UsageError(std::string(command) + ": unexpected operand '" + operands[count] + "'");
   }
+}
+
+int RunUpdateCheck(const TCliEnv& env, const std::vector<std::string>& words) {
+  std::vector<std::string> operands;
+  bool statusLines = false;
+  for (const std::string& word : words) {
+    if (word == "--status") {
+      statusLines = true;
+    } else {
+      operands.push_back(word);
+    }
+  }
+  ExpectOperands(operands, 1, "update check");
+  return UpdateCheck(env, operands[0], statusLines);
 }
 
 int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
@@ -91,26 +114,38 @@ int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
   return SalaryBuild(env, operands[0], output);
 }
 
+// Takes the option "--all" out of a check's words; true when it was there.
+bool TakeAllOption(std::vector<std::string>& operands) {
+  auto all = std::find(operands.begin(), operands.end(), "--all");
+  if (all == operands.end()) {
+    return false;
+  }
+  operands.erase(all);
+  return true;
+}
+
 int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
   if (args.size() < 2) {
     if (args.size() == 1 && args[0] != "salary" && args[0] != "transfer" && args[0] != "branch" &&
-        args[0] != "payee") {
+        args[0] != "payee" && args[0] != "update") {
       throw UsageError("unknown command '" + args[0] + "'");
     }
     throw UsageError(args.empty() ? "missing command" : args[0] + ": missing subcommand");
   }
   const std::string command = args[0] + " " + args[1];
-  const std::vector<std::string> operands(args.begin() + 2, args.end());
+  std::vector<std::string> operands(args.begin() + 2, args.end());
   if (command == "salary check") {
+    bool all = TakeAllOption(operands);
     ExpectOperands(operands, 1, command);
-    return SalaryCheck(env, operands[0]);
+    return SalaryCheck(env, operands[0], all);
   }
   if (command == "salary build") {
     return RunSalaryBuild(env, operands);
   }
   if (command == "transfer check") {
+    bool all = TakeAllOption(operands);
     ExpectOperands(operands, 1, command);
-    return TransferCheck(env, operands[0]);
+    return TransferCheck(env, operands[0], all);
   }
   if (command == "transfer show") {
     ExpectOperands(operands, 1, command);
@@ -127,6 +162,9 @@ int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
   if (command == "payee list") {
     ExpectOperands(operands, 0, command);
     return PayeeList(env);
+  }
+  if (command == "update check") {
+    return RunUpdateCheck(env, operands);
   }
   throw UsageError("unknown command '" + command + "'");
 }

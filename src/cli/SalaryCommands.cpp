@@ -16,13 +16,22 @@ namespace {
 // Check, then (for a build) save, in the order of the salary editor's commands: the summary is
 // made before anything is written, so a total that cannot be made writes no file.
 int RunSalary(const TCliEnv& env, const std::filesystem::path& input, bool build,
-              const std::filesystem::path& output) {
+              const std::filesystem::path& output, bool all = false) {
   TConfig layout;
-  layout.LoadFile(env.DataDir / ConfigFileName);
+  layout.LoadFieldLayout(env.DataDir / ConfigFileName);
   std::vector<std::string> lines = ReadSalaryInput(input, layout);
 
   TSalarySheet sheet(layout);
   sheet.LoadLines(lines);
+  if (all) {
+    std::vector<TCellFault> faults = sheet.CheckAll();
+    for (const TCellFault& fault : faults) {
+      env.Out.Line(fault.Message);
+    }
+    if (!faults.empty()) {
+      return ExitCheckFailed;
+    }
+  }
   TCheckResult check = sheet.CheckData();
   if (!check.Ok) {
     env.Out.Line(check.Message);
@@ -42,8 +51,8 @@ int RunSalary(const TCliEnv& env, const std::filesystem::path& input, bool build
 
 }  // namespace
 
-int SalaryCheck(const TCliEnv& env, const std::filesystem::path& input) {
-  return RunSalary(env, input, false, {});
+int SalaryCheck(const TCliEnv& env, const std::filesystem::path& input, bool all) {
+  return RunSalary(env, input, false, {}, all);
 }
 
 int SalaryBuild(const TCliEnv& env, const std::filesystem::path& input,

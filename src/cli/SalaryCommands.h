@@ -10,8 +10,9 @@
 namespace vz::cli {
 
 // Fills a sheet from input as an import does and checks it: the summary and ExitOk, or the
-// check's message and ExitCheckFailed. Errors are raised.
-int SalaryCheck(const TCliEnv& env, const std::filesystem::path& input);
+// check's message and ExitCheckFailed; with all, every fault one per line instead of the first.
+// Errors are raised.
+int SalaryCheck(const TCliEnv& env, const std::filesystem::path& input, bool all = false);
 
 // As SalaryCheck, then writes the salary payment file to output (empty: the default name
 // "代发工资_..." in the current directory); prints the summary and the path written.

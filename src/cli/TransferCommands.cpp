@@ -11,11 +11,18 @@
 
 namespace vz::cli {
 
-int TransferCheck(const TCliEnv& env, const std::filesystem::path& file) {
-  // The check looks at counts and amounts only: no reference list is needed, and without an
-  // application context the records simply carry no bank names.
+int TransferCheck(const TCliEnv& env, const std::filesystem::path& file, bool all) {
+  // The check looks at counts, amounts and whether fields are empty only: no reference list is
+  // needed, and without an application context the records simply carry no bank names.
   TBT batch;
   batch.LoadFile(file);
+  bool faulty = false;
+  if (all) {
+    for (const TCellFault& fault : batch.RecordFaults()) {
+      env.Out.Line(fault.Message);
+      faulty = true;
+    }
+  }
   TBatchCheck check = batch.CheckBatch();
   std::string_view message = check.Message;
   if (message.starts_with("\r\n")) {
@@ -24,7 +31,7 @@ int TransferCheck(const TCliEnv& env, const std::filesystem::path& file) {
   for (const std::string& line : SplitLines(message)) {
     env.Out.Line(line);
   }
-  return check.Pass ? ExitOk : ExitCheckFailed;
+  return check.Pass && !faulty ? ExitOk : ExitCheckFailed;
 }
 
 int TransferShow(const TCliEnv& env, const std::filesystem::path& file) {

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "common/ConstValues.h"
+#include "common/Errors.h"
+#include "common/Gbk.h"
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
 
@@ -22,12 +24,16 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-}  // namespace
+// The DataVersion value and the field definitions of a configuration file's lines. A name's value
+// is the value of the first line of that name, letter case ignored, so a repeated Fields line
+// brings the first line's fields again.
+struct LayoutText {
+  bool hasVersion = false;
+  std::string version;
+  std::vector<std::string> definitions;
+};
 
-void TConfig::LoadFile(const std::filesystem::path& path) {
-  std::vector<std::string> lines = ReadLines(path);
-  // A name's value is the value of the first line of that name, letter case ignored, so a
-  // repeated Fields line brings the first line's fields again.
+LayoutText ReadLayoutText(const std::vector<std::string>& lines) {
   std::map<std::string, std::string> firstValues;
   for (const auto& line : lines) {
     size_t eq = line.find('=');
@@ -35,7 +41,8 @@ void TConfig::LoadFile(const std::filesystem::path& path) {
       firstValues.emplace(LowerAscii(line.substr(0, eq)), line.substr(eq + 1));
     }
   }
-  std::vector<std::string> definitions;
+  LayoutText text;
+  std::vector<std::string> pieces;
   for (const auto& line : lines) {
     std::string name = NameOf(line);
     if (name != KeyDataVersion && name != KeyFields) {
@@ -43,13 +50,53 @@ void TConfig::LoadFile(const std::filesystem::path& path) {
     }
     const std::string& value = firstValues[LowerAscii(name)];
     if (name == KeyDataVersion) {
-      DataVersion = value;
+      text.hasVersion = true;
+      text.version = value;
     } else {
-      StrToStrings(value, FieldSeparator, definitions, false);
-      for (const auto& definition : definitions) {
-        AddField(definition);
-      }
+      StrToStrings(value, FieldSeparator, pieces, false);
+      text.definitions.insert(text.definitions.end(), pieces.begin(), pieces.end());
     }
+  }
+  return text;
+}
+
+// Exactly three non-empty parts: what AddField takes.
+bool IsFieldDefinition(std::string_view definition) {
+  std::vector<std::string> parts;
+  StrToStrings(definition, FieldPartSeparator, parts, false);
+  return parts.size() == 3;
+}
+
+}  // namespace
+
+void TConfig::LoadFile(const std::filesystem::path& path) {
+  LayoutText text = ReadLayoutText(ReadLines(path));
+  if (text.hasVersion) {
+    DataVersion = text.version;
+  }
+  for (const auto& definition : text.definitions) {
+    AddField(definition);
+  }
+}
+
+void TConfig::LoadFieldLayout(const std::filesystem::path& path) {
+  LayoutText text = ReadLayoutText(ReadLines(path));
+  for (const auto& definition : text.definitions) {
+    if (!IsFieldDefinition(definition)) {
+      throw Error(VZ_GBK("配置文件\"") + PathToGbk(path) + VZ_GBK("\"中的字段定义\"") + definition +
+                  VZ_GBK("\"有误：应为以\",\"分隔的名称、类型、标题三部分，") +
+                  VZ_GBK("各部分都不能为空，标题中不能含有\",\""));
+    }
+  }
+  if (text.definitions.empty() && Fields.empty()) {
+    throw Error(VZ_GBK("配置文件\"") + PathToGbk(path) + VZ_GBK("\"中没有字段定义：") +
+                VZ_GBK("应有一行\"Fields=名称,类型,标题|...\""));
+  }
+  if (text.hasVersion) {
+    DataVersion = text.version;
+  }
+  for (const auto& definition : text.definitions) {
+    AddField(definition);
   }
 }
 

@@ -26,6 +26,11 @@ class TConfig {
   // Appends the file's field layout to the current one; raises "Cannot open file ..." when the
   // file cannot be read.
   void LoadFile(const std::filesystem::path& path);
+  // LoadFile for the layout a salary file is built from, which must not lose a column silently:
+  // raises an error naming the file and the definition for a definition AddField would drop (an
+  // empty part, a caption holding ","), and one naming the file when the layout would have no
+  // field. On error nothing is added.
+  void LoadFieldLayout(const std::filesystem::path& path);
   // Appends a "name,type,caption" definition; anything but exactly three non-empty parts is
   // dropped.
   void AddField(std::string_view definition);

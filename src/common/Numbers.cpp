@@ -63,6 +63,10 @@ std::string Cents(double value) {
 
 }  // namespace
 
+std::string AmountInCents(double value) {
+  return Cents(value);
+}
+
 bool TryStrToFloat(std::string_view text, double& value) {
   const size_t n = text.size();
   size_t i = 0;

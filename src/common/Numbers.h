@@ -29,6 +29,10 @@ std::string FloatToStr15(double value);
 // 15-digit decimal form.
 std::string FormatMoney(double value);
 
+// The size of the amount in cents, rounded as FormatMoney rounds, as decimal digits without
+// leading zeros ("0" for nothing); the sign is dropped.
+std::string AmountInCents(double value);
+
 // The amount rounded to two decimals the same way as FormatMoney.
 double RoundTo2(double value);
 

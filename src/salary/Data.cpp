@@ -8,6 +8,7 @@
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "common/LongNumber.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "salary/Sheet.h"
@@ -24,6 +25,11 @@ namespace {
   // Never a silent "?": the salary file would pay a different name.
   throw Error(CellPositionText(row, column) + VZ_GBK("含有GBK编码不能表示的字符") +
               CodePointLabel(bad) + VZ_GBK("，请改用GBK字符后再导入"));
+}
+
+[[noreturn]] void RaiseLongNumber(size_t row, size_t column) {
+  throw Error(CellPositionText(row, column) + VZ_GBK("是超过15位的数字，末尾几位已经丢失。") +
+              VZ_GBK("请在工作簿中把这一列设为文本格式，重新输入完整的号码后再导入"));
 }
 
 bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
@@ -151,8 +157,9 @@ struct ConvertedTexts {
 ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
   ConvertedTexts result;
   std::vector<std::pair<size_t, size_t>> positions;
-  // The first cell, in row order, that cannot become a salary line field: an error value, or
-  // a text holding the field separator (its line would read back with the fields shifted).
+  // The first cell, in row order, that cannot become a salary line field: an error value, a
+  // whole number of more than 15 digits (its last digits are lost), or a text holding the field
+  // separator (its line would read back with the fields shifted).
   const TCellValue* fault = nullptr;
   size_t faultRow = 0;
   size_t faultColumn = 0;
@@ -162,6 +169,7 @@ ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
       const TCellValue& value = cells[c - 1];
       bool text = value.Kind == TCellKind::Text || value.Kind == TCellKind::Date;
       if (value.Kind == TCellKind::Error ||
+          (value.Kind == TCellKind::Number && IsLongWholeNumber(value.Number)) ||
           (text && (sheet.TextIsGbk ? HoldsFieldSeparator(value.Text)
                                     : value.Text.find(FieldSeparator[0]) != std::string::npos))) {
         fault = &value;
@@ -209,6 +217,9 @@ ConvertedTexts ConvertTexts(const TWorksheet& sheet, size_t columns) {
   }
   if (fault && fault->Kind == TCellKind::Error) {
     RaiseErrorValue(*fault, faultRow, faultColumn);
+  }
+  if (fault && fault->Kind == TCellKind::Number) {
+    RaiseLongNumber(faultRow, faultColumn);
   }
   if (fault) {
     throw Error(CellPositionText(faultRow, faultColumn) + VZ_GBK("不能含有分隔符|"));

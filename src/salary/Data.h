@@ -84,8 +84,9 @@ class TDataList {
   // (N = the layout's number of fields): empty for an empty cell, text unchanged but converted
   // to GBK, numbers with at most 15 significant digits (FloatToStr15), booleans TRUE/FALSE,
   // dates as the reader formatted them. A character GBK cannot hold, the field separator "|"
-  // (the line would read back with its fields shifted) or an error value raises a message
-  // naming row and column; the list is then unchanged.
+  // (the line would read back with its fields shifted), an error value or a whole number of more
+  // than 15 digits (a card number stored as a number: its last digits are lost) raises a
+  // message naming row and column; the list is then unchanged.
   void ReadSheet(const TWorksheet& sheet, const TImportProgress& progress = {});
 
   // For each entry, its texts each followed by separator (an empty line for a row without

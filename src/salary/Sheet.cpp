@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/BankAmount.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
@@ -117,36 +118,59 @@ void TSalarySheet::RemoveBlankRows() {
   rows_.erase(keep, rows_.end());
 }
 
+const std::string* TSalarySheet::CellFault(size_t row, size_t column, int moneyIndex) const {
+  const std::string& cell = RowAt(row)[column];
+  std::string type(TrimBlanks(layout_.GetFieldType(column - 1)));
+  std::string_view v = TrimBlanks(cell);
+  // The Money column is the total's: whatever its type letter, its cells must be amounts, and
+  // ones the total can read as they stand (the number syntax skips spaces, not tabs).
+  const bool money = static_cast<int>(column - 1) == moneyIndex;
+  const std::string* fault = nullptr;
+  if (v.empty()) {
+    fault = &VZ_GBK("不能为空");
+  }
+  if (type == "N" && !IsDigits(v)) {
+    fault = &VZ_GBK("不是有效数字");
+  }
+  if ((type == "M" || money) && (!IsBankAmount(v) || (money && !IsFloat(cell)))) {
+    fault = &VZ_GBK("不是有效金额");
+  }
+  if (HoldsFieldSeparator(v)) {
+    fault = &VZ_GBK("不能含有分隔符|");
+  }
+  if (v.find_first_of("\r\n") != std::string_view::npos) {
+    fault = &VZ_GBK("不能含有换行符");  // it would split the salary line
+  }
+  return fault;
+}
+
 TCheckResult TSalarySheet::CheckData() {
   RemoveBlankRows();
+  const int money = layout_.IndexOfField(FieldMoney);
   for (size_t r = 1; r <= rows_.size(); ++r) {
-    auto& cells = rows_[r - 1];
-    cells[0] = std::to_string(r);
+    rows_[r - 1][0] = std::to_string(r);
     for (size_t c = 1; c <= columns_; ++c) {
-      std::string type(TrimBlanks(layout_.GetFieldType(c - 1)));
-      std::string_view v = TrimBlanks(cells[c]);
-      const std::string* fault = nullptr;
-      if (v.empty()) {
-        fault = &VZ_GBK("不能为空");
-      }
-      if (type == "N" && !IsDigits(v)) {
-        fault = &VZ_GBK("不是有效数字");
-      }
-      if (type == "M" && !IsFloat(v)) {
-        fault = &VZ_GBK("不是有效金额");
-      }
-      if (HoldsFieldSeparator(v)) {
-        fault = &VZ_GBK("不能含有分隔符|");
-      }
-      if (v.find_first_of("\r\n") != std::string_view::npos) {
-        fault = &VZ_GBK("不能含有换行符");  // it would split the salary line
-      }
-      if (fault) {
+      if (const std::string* fault = CellFault(r, c, money)) {
         return {false, CellPositionText(r, c) + *fault, r, c};
       }
     }
   }
   return {};
+}
+
+std::vector<TCellFault> TSalarySheet::CheckAll() {
+  RemoveBlankRows();
+  const int money = layout_.IndexOfField(FieldMoney);
+  std::vector<TCellFault> faults;
+  for (size_t r = 1; r <= rows_.size(); ++r) {
+    rows_[r - 1][0] = std::to_string(r);
+    for (size_t c = 1; c <= columns_; ++c) {
+      if (const std::string* fault = CellFault(r, c, money)) {
+        faults.push_back({r, c, CellPositionText(r, c) + *fault});
+      }
+    }
+  }
+  return faults;
 }
 
 double TSalarySheet::TotalMoney() const {

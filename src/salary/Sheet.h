@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CellFault.h"
 #include "common/Config.h"
 
 namespace vz {
@@ -64,11 +65,18 @@ class TSalarySheet {
 
   // RemoveBlankRows, then row by row: writes the row number, then checks each cell (trimmed):
   // empty -> "不能为空"; in an "N" column not a run of digits -> "不是有效数字"; in an "M" column
-  // not a number -> "不是有效金额"; the last failing test names the fault. Cells a salary line
+  // or the Money column not an amount for the bank (IsBankAmount; in the Money column also
+  // nothing but spaces around it, so that the total can read it) -> "不是有效金额"; the last
+  // failing test names the fault. Cells a salary line
   // cannot hold are reported too: the field separator ("不能含有分隔符|") and, inside the text,
   // a line break ("不能含有换行符"; workbook cells can bring one). Stops at the first faulty
   // cell; later rows keep their old row numbers.
   TCheckResult CheckData();
+
+  // Every fault of the sheet in order, row by row and column by column, each with the message
+  // CheckData would give for it: RemoveBlankRows, then every row numbered and every cell checked.
+  // Empty when the sheet passes; otherwise its first entry is CheckData's fault.
+  std::vector<TCellFault> CheckAll();
 
   // Sum of the "Money" column's cells (untrimmed) by the program's number syntax; 0 when no
   // field is named Money. Raises "'%s' is not a valid floating point value" for a cell that
@@ -83,6 +91,9 @@ class TSalarySheet {
   std::vector<std::string> BuildLines() const;
 
  private:
+  // What is wrong with data cell (row, column), as CheckData names it, or nullptr. moneyIndex is
+  // the field index of the Money column (-1: none).
+  const std::string* CellFault(size_t row, size_t column, int moneyIndex) const;
   std::vector<std::string>& RowAt(size_t row);
   const std::vector<std::string>& RowAt(size_t row) const;
 

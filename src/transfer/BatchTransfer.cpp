@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/BankAmount.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
@@ -91,6 +92,19 @@ std::string BankNameOf(std::string_view bankCode) {
   return Context->BankCodes->GetBankName(bankCode);
 }
 
+// The numbers (position plus one) of the records whose amount is no amount for the bank,
+// separated by ","; empty when there is none.
+std::string InvalidAmountRecords(const std::vector<std::unique_ptr<TBTRecord>>& records) {
+  std::string numbers;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!IsBankAmountValue(records[i]->Amount)) {
+      numbers += numbers.empty() ? "" : ",";
+      numbers += std::to_string(i + 1);
+    }
+  }
+  return numbers;
+}
+
 }  // namespace
 
 TBT::TBT() = default;
@@ -153,6 +167,14 @@ TBatchCheck TBT::CheckBatch() const {
     check.Message += MsgTooManyTransfers();
     check.Pass = false;
   }
+  std::string invalid = InvalidAmountRecords(records_);
+  if (!invalid.empty()) {
+    check.Message += "\r\n";
+    check.Message += CommentMark;
+    check.Message += VZ_GBK("错误：第") + invalid + VZ_GBK("条记录的交易金额不是有效金额") +
+                     VZ_GBK("（金额应大于0，最多两位小数）");
+    check.Pass = false;
+  }
   auto large = std::count_if(records_.begin(), records_.end(), [](const auto& record) {
     return record->Amount >= MaxTransferAmount;
   });
@@ -164,6 +186,30 @@ TBatchCheck TBT::CheckBatch() const {
     check.Message += std::to_string(large);
   }
   return check;
+}
+
+std::vector<TCellFault> TBT::RecordFaults() const {
+  std::vector<TCellFault> faults;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const TBTRecord& record = *records_[i];
+    const size_t row = i + 1;
+    auto add = [&](size_t column, const std::string& message) {
+      faults.push_back({row, column, FaultPositionText(row, column) + message});
+    };
+    if (!IsBankAmountValue(record.Amount)) {
+      add(1, VZ_GBK("不是有效金额"));
+    }
+    const std::pair<size_t, const std::string*> texts[] = {{2, &record.PayeeAcNo},
+                                                           {3, &record.PayeeAcName},
+                                                           {4, &record.BankCode},
+                                                           {5, &record.Remark}};
+    for (const auto& [column, text] : texts) {
+      if (TrimBlanks(*text).empty()) {
+        add(column, VZ_GBK("不能为空"));
+      }
+    }
+  }
+  return faults;
 }
 
 void TBT::AddLine(std::string_view line) {

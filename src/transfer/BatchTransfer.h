@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CellFault.h"
+
 namespace vz {
 
 // One transfer. Texts are GBK, of any length, as typed or read.
@@ -32,7 +34,7 @@ struct TBTRecord {
 
 // Result of the batch limits check.
 struct TBatchCheck {
-  bool Pass = true;     // false only when the batch holds more than MaxTransferCount records
+  bool Pass = true;     // false when the batch holds too many records or an invalid amount
   std::string Message;  // GBK; empty when there is nothing to report
 };
 
@@ -65,9 +67,17 @@ class TBT {
   // and exactly this amount.
   bool FindDuplicate(std::string_view payeeAcNo, double amount) const;
 
-  // The batch limits: more than MaxTransferCount records fail; amounts of MaxTransferAmount and
-  // more are counted in a notice. Each part of the message starts with CR LF and "#".
+  // The batch limits: more than MaxTransferCount records fail, and so do records whose amount is
+  // no amount for the bank (IsBankAmountValue), named by their numbers; amounts of
+  // MaxTransferAmount and more are counted in a notice. Each part of the message starts with
+  // CR LF and "#".
   TBatchCheck CheckBatch() const;
+
+  // Every fault of the records in order, record by record and column by column as the editor's
+  // grid shows them (1 交易金额, 2 收款方账号, 3 收款方名称, 4 收款方开户行, 5 付款用途): an amount
+  // that is no amount for the bank ("不是有效金额"), and an account, name, branch code or purpose
+  // that is empty after trimming ("不能为空"). Row is the record number.
+  std::vector<TCellFault> RecordFaults() const;
 
   // Reads one line of the file and appends its record; a comment line ("#" first) adds nothing.
   // Raises "List index out of bounds (%d)" for a line of fewer than six fields (the position of

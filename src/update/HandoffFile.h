@@ -5,7 +5,6 @@
 // The program writes it; the updater reads and deletes it.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +19,5 @@ void WriteHandoffFile(const std::filesystem::path& documentsDir, std::string_vie
 // Reads LOGFILENAME from documentsDir/UPDATER.INI ("UPDATE.LOG" when the file or the value is
 // missing or empty) and deletes the file.
 std::string TakeHandoffLogFileName(const std::filesystem::path& documentsDir);
-
-// The value of key in [section] of a profile file's text: section and key names compare without
-// regard to ASCII case, the first matching key counts, blanks around the value are dropped and so
-// is one pair of double quotes around it. nullopt when the key is missing.
-std::optional<std::string> ReadProfileValue(std::string_view text, std::string_view section,
-                                            std::string_view key);
 
 }  // namespace vz

@@ -13,7 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/StagedFile.h"
-#include "update/HandoffFile.h"
+#include "update/Profile.h"
 #include "update/Szdd.h"
 #include "update/SzddExpand.h"
 #include "updater/CabinetExtract.h"
@@ -119,11 +119,11 @@ void InstallList(const std::string& name, const std::string& source, const std::
     log.Write("Upd inf failed " + name);
     return;
   }
+  const TProfile list = TProfile::Parse(std::move(text));
   auto value = [&](const std::string& key) {
-    std::string v = ReadProfileValue(text, "FILES", key).value_or("");
-    return v.substr(0, MaxInfValue);
+    return list.ReadString("FILES", key).substr(0, MaxInfValue);
   };
-  const long count = std::min(std::strtol(value("COUNT").c_str(), nullptr, 10), MaxInfEntries);
+  const long count = std::min<long>(list.ReadInteger("FILES", "COUNT", 0), MaxInfEntries);
   for (long i = 1; i <= count; ++i) {
     const std::string entry = value("FILE" + std::to_string(i));
     const std::string target = value("TARGET" + std::to_string(i));

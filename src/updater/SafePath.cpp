@@ -3,6 +3,9 @@
 #include <sstream>
 #include <vector>
 
+#include "common/Gbk.h"
+#include "update/LocalPaths.h"
+
 namespace vz::updater {
 namespace {
 
@@ -32,9 +35,10 @@ std::string Upper(std::string_view text) {
 
 std::string WithSlashes(std::string_view name) {
   std::string out(name);
-  for (char& c : out) {
-    if (c == '\\') {
-      c = '/';
+  // Names are GBK: the trail byte of a double-byte character may be a backslash and stays.
+  for (size_t pos = 0; pos < out.size(); pos += GbkCharLength(out, pos)) {
+    if (out[pos] == '\\') {
+      out[pos] = '/';
     }
   }
   return out;
@@ -59,34 +63,20 @@ bool IsSafeRelativeName(std::string_view name) {
 
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& dir,
                                                       std::string_view name) {
-  std::filesystem::path at = dir;
   std::error_code ec;
-  for (const auto& part : Parts(name)) {
-    if (std::filesystem::exists(at / part, ec)) {
-      at /= part;
-      continue;
-    }
-    const std::string wanted = Upper(part);
-    std::optional<std::filesystem::path> match;
-    for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-      if (Upper(it->path().filename().string()) == wanted) {
-        match = it->path();
-        break;
-      }
-    }
-    if (!match) {
-      return std::nullopt;
-    }
-    at = *match;
+  std::filesystem::path found = TargetPath(dir, name);
+  if (!std::filesystem::exists(found, ec)) {
+    return std::nullopt;
   }
-  return at;
+  return found;
 }
 
 std::filesystem::path TargetPath(const std::filesystem::path& dir, std::string_view name) {
-  if (auto found = FindIgnoringCase(dir, name)) {
-    return *found;
+  std::filesystem::path relative;
+  for (const auto& part : Parts(name)) {
+    relative /= part;
   }
-  return dir / WithSlashes(name);
+  return ResolveLetterCase(dir / relative);
 }
 
 }  // namespace vz::updater

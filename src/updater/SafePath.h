@@ -14,11 +14,12 @@ namespace vz::updater {
 // starting with "/" or "\", no drive letter ("C:"), no ".." part. "\" and "/" both separate.
 bool IsSafeRelativeName(std::string_view name);
 
-// name with every "\" turned into "/".
+// name with every "\" turned into "/" (a GBK trail byte is never one).
 std::string WithSlashes(std::string_view name);
 
 // The file or directory dir/name, each part matched exactly or else without regard to ASCII
 // case, as on the platform the control files are written for; nullopt when nothing matches.
+// "\" and "/" both separate; "." parts are dropped.
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& dir,
                                                       std::string_view name);
 

@@ -15,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kWorkbook = fs::path(VZ_SOURCE_DIR) / "tests/cli/fixtures/salary.xlsx";
+// The same rows with the second account number typed into a number cell (16 digits).
+const fs::path kLongNumber = fs::path(VZ_SOURCE_DIR) / "tests/cli/fixtures/long-number.xlsx";
 
 // The shipped layout: Account (N), Name, Money (M), Remark.
 constexpr std::string_view kGood =
@@ -60,6 +62,20 @@ TEST_F(SalaryCli, CheckPrintsTheSummaryOrTheFirstFault) {
        "第2行,3列,不是有效金额\n",
        "",
        1},
+      {{"salary", "check", Input("exponent.txt", "6222|张三|1e3|工资|\r\n")},
+       "第1行,3列,不是有效金额\n",
+       "",
+       1},
+      // The total could not read it: the check stops it.
+      {{"salary", "check", Input("tab.txt", "6222|张三|100\t|工资|\r\n")},
+       "第1行,3列,不是有效金额\n",
+       "",
+       1},
+      {{"salary", "check", kLongNumber.string()},
+       "",
+       "无法导入文件\"" + kLongNumber.string() + "\"：第2行,1列,是超过15位的数字",
+       2,
+       true},
       {{"salary", "check", Input("bad_account.txt", "62 22|张三|100|工资|\r\n")},
        "第1行,1列,不是有效数字\n",
        "",
@@ -77,10 +93,44 @@ TEST_F(SalaryCli, CheckPrintsTheSummaryOrTheFirstFault) {
   }
 }
 
+TEST_F(SalaryCli, CheckAllPrintsEveryFault) {
+  const std::string faulty = Input("faulty.txt",
+                                   "6222|张三|100|工资|\r\n"
+                                   "62x2||1e3|奖金|\r\n"
+                                   "6223|李四|-5|工资|\r\n");
+  ExpectRun(Run({"salary", "check", "--all", faulty}),
+            {{},
+             "第2行,1列,不是有效数字\n第2行,2列,不能为空\n第2行,3列,不是有效金额\n"
+             "第3行,3列,不是有效金额\n",
+             "",
+             1});
+  // Without it, the first fault; a sheet without faults gives the summary either way.
+  ExpectRun(Run({"salary", "check", faulty}), {{}, "第2行,1列,不是有效数字\n", "", 1});
+  ExpectRun(Run({"salary", "check", Input("good.txt", kGood), "--all"}),
+            {{}, std::string(kGoodSummary), "", 0});
+}
+
 TEST_F(SalaryCli, CheckWithoutTheLayoutIsAnError) {
   fs::remove(DataDir() / "Config.ini");
   ExpectRun(Run({"salary", "check", Input("good.txt", kGood)}),
             {{}, "", "Cannot open file \"" + (DataDir() / "Config.ini").string() + "\".", 2, true});
+}
+
+TEST_F(SalaryCli, ALayoutThatWouldLoseColumnsIsAnErrorAndWritesNothing) {
+  const fs::path config = DataDir() / "Config.ini";
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"Fields=Account,N,账号|Name,C,姓名|Money,M,金额,元|Remark,C,用途\r\n",
+       "\"中的字段定义\"Money,M,金额,元\"有误"},
+      {"DataVersion=2\r\n", "\"中没有字段定义"},
+  };
+  for (const auto& [layout, reason] : cases) {
+    WriteData("Config.ini", layout);
+    ExpectRun(Run({"salary", "build", Input("good.txt", kGood)}, work),
+              {{}, "", "配置文件\"" + config.string() + reason, 2, true});
+  }
+  EXPECT_TRUE(fs::is_empty(work));
 }
 
 TEST_F(SalaryCli, BuildWritesWhatTheEditorSaves) {

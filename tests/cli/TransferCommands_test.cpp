@@ -37,6 +37,13 @@ TEST_F(TransferCli, CheckPrintsTheMessageLinesAndPassesOrFails) {
        "#警告：转账记录条数超过200条\n" + std::string(kLargeNotice) + "1\n",
        "",
        1},
+      // Amounts the bank does not take: the records are named and the check fails.
+      {{"transfer", "check",
+        Input("invalid_amounts.txt",
+              Records(1, "100") + Records(1, "12.345") + Records(1, "0.004") + Records(1, "0"))},
+       "#错误：第2,3,4条记录的交易金额不是有效金额（金额应大于0，最多两位小数）\n",
+       "",
+       1},
       {{"transfer", "check",
         Input("missing_bar.txt", Records(1, "5") + "5|6222|张三|102|102|\r\n")},
        "",
@@ -55,6 +62,25 @@ TEST_F(TransferCli, CheckPrintsTheMessageLinesAndPassesOrFails) {
     SCOPED_TRACE(c.Args.back());
     ExpectRun(Run(c.Args), c);
   }
+}
+
+TEST_F(TransferCli, CheckAllPrintsEveryFaultyFieldFirst) {
+  const std::string faulty =
+      Input("faulty.txt", Records(1, "100") + "12.345|6222||102110199993|102110100001||\r\n" +
+                              Records(1, "30000"));
+  ExpectRun(Run({"transfer", "check", "--all", faulty}),
+            {{},
+             "第2行,1列,不是有效金额\n第2行,3列,不能为空\n第2行,5列,不能为空\n"
+             "#错误：第2条记录的交易金额不是有效金额（金额应大于0，最多两位小数）\n" +
+                 std::string(kLargeNotice) + "1\n",
+             "",
+             1});
+  // Faults of fields alone fail it too; a sound batch passes as without it.
+  ExpectRun(Run({"transfer", "check", "--all",
+                 Input("no_purpose.txt", "100|6222|张三|102110199993|102110100001||\r\n")}),
+            {{}, "第1行,5列,不能为空\n", "", 1});
+  ExpectRun(Run({"transfer", "check", "--all", Input("small.txt", Records(3, "100"))}),
+            {{}, "", "", 0});
 }
 
 TEST_F(TransferCli, ShowListsTheRecordsWithScreenAmountsAndBankNames) {

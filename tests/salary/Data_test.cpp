@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/Errors.h"
+#include "common/LongNumber.h"
 #include "common/Numbers.h"
 #include "support/TestSupport.h"
 
@@ -78,7 +79,7 @@ TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
   sheet.Set(3, 1, Text("6222"));
   sheet.Set(3, 2, Text("Li"));
   sheet.Set(3, 3, Number(150));
-  sheet.Set(4, 1, Number(6222021234567890123.0));
+  sheet.Set(4, 1, Number(622202123456789.0));
   sheet.Set(4, 2, Number(150.5));
   sheet.Set(4, 3, Number(1234.5599999999999));
   sheet.Set(5, 1, {TCellKind::Boolean, 1, {}});
@@ -96,13 +97,13 @@ TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
                            [&] { ++hidden; }};
   list.ReadSheet(sheet, progress);
   EXPECT_EQ(list.ToLines("|"),
-            (Lines{"|||", "|||", "6222|Li|150|", "6.22202123456789E18|150.5|1234.56|",
+            (Lines{"|||", "|||", "6222|Li|150|", "622202123456789|150.5|1234.56|",
                    "TRUE|2024-03-05|0|", "|||"}));
   EXPECT_EQ(list.Count(), 6u);
   EXPECT_EQ(list.Name(2), "3");
   EXPECT_EQ(list.Data(2), (TData{"6222", "Li", "150"}));
   EXPECT_EQ(list.ToLines(","),
-            (Lines{",,,", ",,,", "6222,Li,150,", "6.22202123456789E18,150.5,1234.56,",
+            (Lines{",,,", ",,,", "6222,Li,150,", "622202123456789,150.5,1234.56,",
                    "TRUE,2024-03-05,0,", ",,,"}));
   EXPECT_EQ(steps, (std::vector<std::pair<std::string, int>>{
                        {"16", 16}, {"33", 33}, {"50", 50}, {"66", 66}, {"83", 83}, {"100", 100}}));
@@ -128,8 +129,6 @@ TEST(DataList, NumbersReadAsTheirFifteenDigitForm) {
       {-42, "-42"},
       {999999999999999.0, "999999999999999"},
       {-999999999999999.0, "-999999999999999"},
-      {1e15, "1E15"},
-      {1234567890123456.0, "1.23456789012346E15"},
       {2.5, "2.5"},
       {1234.56, "1234.56"},
       {0.30000000000000004, "0.3"},
@@ -137,7 +136,6 @@ TEST(DataList, NumbersReadAsTheirFifteenDigitForm) {
       {999999999999999.9, "1E15"},
       {0.00001, "0.00001"},
       {-0.0000015, "-1.5E-6"},
-      {1e300, "1E300"},
       {5e-324, "4.94065645841247E-324"},
   };
   TWorksheet sheet(1);
@@ -149,18 +147,36 @@ TEST(DataList, NumbersReadAsTheirFifteenDigitForm) {
   for (const auto& [number, text] : cases) {
     add(number, text);
   }
-  // Amounts and values of every size agree with FloatToStr15.
+  // Amounts and values of every size agree with FloatToStr15, but for the long whole numbers
+  // that stop an import (below).
   std::mt19937_64 random(5);
   for (int i = 0; i < 3000; ++i) {
     double number = i % 2 ? static_cast<double>(random() % 100000000) / 100
                           : std::ldexp(static_cast<double>(random() >> 11),
                                        static_cast<int>(random() % 200) - 100);
-    add(i % 3 ? number : -number, FloatToStr15(i % 3 ? number : -number));
+    if (!IsLongWholeNumber(number)) {
+      add(i % 3 ? number : -number, FloatToStr15(i % 3 ? number : -number));
+    }
   }
   TConfig layout = FieldsLayout(1);
   TDataList list(layout);
   list.ReadSheet(sheet);
   EXPECT_EQ(list.ToLines("|"), expected);
+
+  // A whole number of more than 15 digits has lost digits: the row and column are named and
+  // nothing is read.
+  for (double number : {1e15, -1e15, 1234567890123456.0, 1e300}) {
+    TWorksheet longNumber(1);
+    longNumber.Set(1, 1, Number(1));
+    longNumber.Set(2, 1, Number(number));
+    try {
+      list.ReadSheet(longNumber);
+      ADD_FAILURE() << number;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(G("第2行,1列,是超过15位的数字"), 0), 0u) << number;
+    }
+    EXPECT_EQ(list.ToLines("|"), expected);
+  }
 }
 
 TEST(DataList, ACellWithoutGbkFormFailsTheWholeRead) {

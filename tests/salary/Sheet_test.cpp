@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "common/Gbk.h"
 #include "salary/Data.h"
 #include "support/TestSupport.h"
 
@@ -70,7 +71,22 @@ TEST(SalarySheet, CheckGivesTheFirstFaultWithTheLastFailingTest) {
       {"Name,C,Nm|Account,N,Acct", {{}}, "第1行,1列,不能为空"},
       {"Money,M,Amt|Name,C,Nm", {{}}, "第1行,1列,不是有效金额"},
       {standard, {{" 6222 ", "\tLi\t", " 100 "}}, ok},
-      {standard, {{"00123", "Li", "-5"}, {"1", "Wang", ".5"}, {"2", "Zhao", "1e3"}}, ok},
+      {standard, {{"00123", "Li", "100"}, {"1", "Wang", "0.5"}, {"2", "Zhao", "12.30"}}, ok},
+      // An amount for the bank: digits, optionally a point and one or two digits, above zero.
+      {standard, {{"1", "Li", "-5"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", ".5"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "1e3"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "+7"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "5."}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "0"}}, "第1行,3列,不是有效金额"},
+      {standard, {{"1", "Li", "1.005"}}, "第1行,3列,不是有效金额"},
+      // The total reads the Money column as it stands: spaces around an amount pass, a tab does
+      // not. An amount column of another name is saved trimmed and never summed.
+      {standard, {{"1", "Li", "100\t"}}, "第1行,3列,不是有效金额"},
+      {"Fee,M,Fee|Money,M,Amt", {{"\t5", " 100 "}}, ok},
+      // The Money column holds amounts whatever its type letter.
+      {"Money,C,Amt", {{"abc"}}, "第1行,1列,不是有效金额"},
+      {"Account,N,Acct|Money,N,Amt", {{"1", "0"}}, "第1行,2列,不是有效金额"},
       {standard, {{"12 34", "Li", "1"}}, "第1行,1列,不是有效数字"},
       {standard, {{"-5", "Li", "1"}}, "第1行,1列,不是有效数字"},
       {standard, {{"5.0", "Li", "1"}}, "第1行,1列,不是有效数字"},
@@ -82,7 +98,7 @@ TEST(SalarySheet, CheckGivesTheFirstFaultWithTheLastFailingTest) {
        {{"1", "Li", "1"}, {" ", "", "\t"}, {"2", "Wang", "2"}, {"3", "Zhao", "x"}},
        "第3行,3列,不是有效金额"},
       // Type letters count with letter case and after trimming.
-      {"Account,n,Acct|Money,m,Amt", {{"x", "y"}}, ok},
+      {"Account,n,Acct|Fee,m,Amt", {{"x", "y"}}, ok},
       {"Account, N ,Acct", {{"x"}}, "第1行,1列,不是有效数字"},
       // The field separator cannot be saved inside a field.
       {standard, {{"1", "Li|Wang", "1"}}, "第1行,2列,不能含有分隔符|"},
@@ -123,6 +139,37 @@ TEST(SalarySheet, CheckNumbersRowsUpToTheFault) {
   // The first row is never removed as blank.
   EXPECT_EQ(sheet.CheckData().Message, G("第1行,1列,不是有效数字"));
   EXPECT_EQ(RowNumbers(sheet), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(SalarySheet, CheckAllGivesEveryFaultInOrder) {
+  TSalarySheet sheet(Standard());
+  Rows rows(800, {"6222", "Li", "100"});
+  rows[2][1] = "";                  // row 3
+  rows[16][2] = "1e3";              // row 17
+  rows[799] = {"x", "Wang", "-5"};  // row 800: two faults
+  Fill(sheet, rows);
+  sheet.InsertRow(2);  // a blank row, removed before numbering
+  std::vector<TCellFault> faults = sheet.CheckAll();
+  std::vector<std::string> messages;
+  for (const auto& fault : faults) {
+    messages.push_back(GbkToUtf8(fault.Message));
+  }
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"第3行,2列,不能为空", "第17行,3列,不是有效金额",
+                                      "第800行,1列,不是有效数字", "第800行,3列,不是有效金额"}));
+  ASSERT_EQ(faults.size(), 4u);
+  EXPECT_EQ(faults[2].Row, 800u);
+  EXPECT_EQ(faults[2].Column, 1u);
+  EXPECT_EQ(sheet.Cell(800, 0), "800");  // every row numbered
+
+  // The first of them is the one CheckData reports.
+  TCheckResult first = sheet.CheckData();
+  EXPECT_EQ(first.Message, faults[0].Message);
+  EXPECT_EQ(first.Row, faults[0].Row);
+  EXPECT_EQ(first.Column, faults[0].Column);
+
+  Fill(sheet, {{"6222", "Li", "100"}});
+  EXPECT_TRUE(sheet.CheckAll().empty());
 }
 
 TEST(SalarySheet, RowsStayAtLeastOne) {
@@ -184,22 +231,15 @@ TEST(SalarySheet, SummaryCountsRowsAndTotalsMoney) {
 }
 
 TEST(SalarySheet, TotalFailsOnACellThatIsNoNumber) {
-  // A tab passes the trimmed check but not the number syntax; a Money field of another type is
-  // not checked at all.
+  // The check keeps such cells from a summary (see above); the total itself raises.
   TSalarySheet sheet(Standard());
   Fill(sheet, {{"1", "Li", "100\t"}});
-  EXPECT_TRUE(sheet.CheckData().Ok);
   try {
     sheet.TotalMoney();
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "'100\t' is not a valid floating point value");
   }
-  TConfig textMoney = MakeLayout("Money,C,Amt");
-  TSalarySheet other(textMoney);
-  Fill(other, {{"abc"}});
-  EXPECT_TRUE(other.CheckData().Ok);
-  EXPECT_THROW(other.TotalMoney(), Error);
 }
 
 TEST(SalarySheet, BuildLinesTrimsAndSavesTheSalaryFile) {

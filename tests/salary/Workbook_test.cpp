@@ -52,13 +52,13 @@ class Workbooks : public ::testing::Test {
 
 test::ScratchDir* Workbooks::dir_ = nullptr;
 
-// The sheet of make_workbooks.py: row 1 blank, a header, a long digit string stored as a number,
+// The sheet of make_workbooks.py: row 1 blank, a header, a long digit string stored as text,
 // blank rows, dates, and a last row with a value only in the fifth column.
 Lines SheetLines(size_t fields) {
   const std::vector<Lines> rows = {
       {},
       {"账号", "姓名", "金额", "日期", "备注"},
-      {"6.22202123456789E18", "张三", "150", "2024-03-05", "extra"},
+      {"6222021234567890123", "张三", "150", "2024-03-05", "extra"},
       {},
       {"00123", "Li, Si", "150.5", "2024-03-05 09:05:07"},
       {"1234.56", "王五", "-3", "09:05:07"},
@@ -92,7 +92,7 @@ TEST_F(Workbooks, EveryFormatGivesTheSameLines) {
 
 TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
   EXPECT_EQ(ImportExcelFile(File("shared.xlsx"), Layout(4)),
-            (Lines{G("账号|张三 |TRUE|2024-03-05|"), G("公式|_x0041_/ABC|1.5E20|2024-03-05|"),
+            (Lines{G("账号|张三 |TRUE|2024-03-05|"), G("公式|_x0041_/ABC|1.5E-7|2024-03-05|"),
                    "||||", "||||"}));
   // Of a large shared string table only the strings that kept cells use are taken.
   EXPECT_EQ(ImportExcelFile(File("large-shared-strings.xlsx"), Layout(2)), (Lines{"s299999|s7|"}));
@@ -103,7 +103,7 @@ TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
 TEST_F(Workbooks, XlsCellRecordsAndFileLayouts) {
   const Lines expected = {G("账号|张三|TRUE|2024-03-05|"),
                           G("公式|文本结果|150|1.5|"),
-                          "FALSE|1.5E20||2024-03-05 12:00:00|",
+                          "FALSE|1.5E-7||2024-03-05 12:00:00|",
                           G("|Li, Si王|||"),
                           G("备注|extra|尾巴||"),
                           "||||"};
@@ -157,6 +157,24 @@ TEST_F(Workbooks, CharactersWithoutGbkFormNameRowColumnAndCharacter) {
     std::string error = ErrorOf(File(name));
     EXPECT_NE(error.find(PathToGbk(File(name))), std::string::npos) << GbkToUtf8(error);
     EXPECT_NE(error.find(G(message)), std::string::npos) << GbkToUtf8(error);
+  }
+}
+
+// A number cell holding a whole number of more than 15 digits has lost digits: the import stops
+// at it (row 2, column 2), naming the cell; the long text and the 15-digit number of row 1 pass.
+TEST_F(Workbooks, LongWholeNumbersStopTheImport) {
+  for (const char* name : {"long-number.xls", "long-number.xlsx"}) {
+    std::string error = ErrorOf(File(name), 2);
+    EXPECT_EQ(error, G("无法导入文件\"") + PathToGbk(File(name)) +
+                         G("\"：第2行,2列,是超过15位的数字，末尾几位已经丢失。") +
+                         G("请在工作簿中把这一列设为文本格式，重新输入完整的号码后再导入"))
+        << GbkToUtf8(error);
+    TConfig layout = Layout(2);
+    TDataList list(layout);
+    EXPECT_THROW(list.ImportExcel(File(name)), Error);
+    EXPECT_EQ(list.Count(), 0u);
+    // Only the first column kept: nothing lost there.
+    EXPECT_EQ(ImportExcelFile(File(name), Layout(1)), (Lines{"6222021234567890123|", "x|"}));
   }
 }
 

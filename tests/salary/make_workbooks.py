@@ -2,7 +2,7 @@
 """Writes the salary import test workbooks into the folder given as the only argument.
 
 The sheet "sheet.*" is the same table in every format: a blank first row, a header row, numbers,
-a long digit string stored as a number, dates, blank rows and a last row with a value only past
+a long digit string stored as text, dates, blank rows and a last row with a value only past
 the fourth column. Broken files each carry one fault and are named after it.
 """
 import datetime
@@ -33,7 +33,7 @@ TIME = datetime.time(9, 5, 7)
 CELLS = [
     (2, 1, "账号", None), (2, 2, "姓名", None), (2, 3, "金额", None), (2, 4, "日期", None),
     (2, 5, "备注", None),
-    (3, 1, 6222021234567890123, None), (3, 2, "张三", None), (3, 3, 150, None),
+    (3, 1, "6222021234567890123", None), (3, 2, "张三", None), (3, 3, 150, None),
     (3, 4, DATE, "date"), (3, 5, "extra", None),
     (5, 1, "00123", None), (5, 2, "Li, Si", None), (5, 3, 150.5, None),
     (5, 4, DATETIME, "datetime"),
@@ -43,7 +43,7 @@ CELLS = [
 # The texts the import gives for CELLS, also the content of the text tables.
 TEXTS = {
     2: ["账号", "姓名", "金额", "日期", "备注"],
-    3: ["6.22202123456789E18", "张三", "150", "2024-03-05", "extra"],
+    3: ["6222021234567890123", "张三", "150", "2024-03-05", "extra"],
     5: ["00123", "Li, Si", "150.5", "2024-03-05 09:05:07", ""],
     6: ["1234.56", "王五", "-3", "09:05:07", ""],
     8: ["", "", "", "", "tail"],
@@ -160,7 +160,7 @@ def shared_strings_xlsx():
              '<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="s"><x:v>1</x:v></x:c>'
              '<x:c r="C1" t="b"><x:v>1</x:v></x:c><x:c r="D1" s="1"><x:v>45356</x:v></x:c></x:row>'
              '<x:row><x:c t="str"><x:f>A1&amp;""</x:f><x:v>公式</x:v></x:c><x:c t="s"><x:v>2</x:v>'
-             '</x:c><x:c><x:v>1.5E+20</x:v></x:c><x:c s="2"><x:v>45356.5</x:v></x:c></x:row>'
+             '</x:c><x:c><x:v>1.5E-7</x:v></x:c><x:c s="2"><x:v>45356.5</x:v></x:c></x:row>'
              '<x:row r="4"><x:c r="E4" t="s"><x:v>99</x:v></x:c></x:row>'
              '</x:sheetData></x:worksheet>' % x)
     rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
@@ -211,7 +211,7 @@ def features_stream():
         xw.record(xw.MULRK, struct.pack("<HHHIHIHIH", 1, 2, 0, xw.rk_integer(150), 0,
                                         xw.rk_integer(150) | 1, 0, 0x3FE00000, 4)),
         xw.formula(3, 1, string_result(1, 0)),
-        xw.formula(3, 2, struct.pack("<d", 1.5e20)),
+        xw.formula(3, 2, struct.pack("<d", 1.5e-7)),
         xw.formula(3, 3, string_result(3)),
         xw.cell(xw.NUMBER, 3, 4, 17, struct.pack("<d", 45356.5)),
         xw.bof(0x0020), xw.cell(xw.LABELSST, 4, 1, 0, struct.pack("<I", 4)), xw.record(xw.EOF),
@@ -312,6 +312,12 @@ def main():
     rare = [(1, 1, "账号", None), (2, 1, "6222", None), (2, 2, "李䶮", None)]
     write_xls("rare-character.xls", rare)
     write_xlsx("rare-character.xlsx", rare)
+    # A card number typed into a number cell has lost its last digits; as text, and up to 15
+    # digits as a number, it is whole.
+    long_number = [(1, 1, "6222021234567890123", None), (1, 2, 622202123456789, None),
+                   (2, 1, "x", None), (2, 2, 6222021234567890123, None)]
+    write_xls("long-number.xls", long_number)
+    write_xlsx("long-number.xlsx", long_number)
     with open(path("yen-sign.csv"), "wb") as f:
         f.write("6222,Li,¥100\r\n".encode("utf-8"))
 

@@ -7,6 +7,7 @@
 
 #include "common/ConstValues.h"
 #include "common/Errors.h"
+#include "common/Gbk.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -91,9 +92,12 @@ TEST(BatchRecords, FindDuplicateNeedsTheSameAccountBytesAndAmount) {
   }
 }
 
-TEST(BatchCheck, RecordLimitFailsAndLargeAmountsAreCounted) {
+TEST(BatchCheck, RecordLimitAndInvalidAmountsFailLargeAmountsAreCounted) {
   const std::string tooMany = "\r\n#" + MsgTooManyTransfers();
   const std::string large = "\r\n#" + MsgLargeTransfer() + "|";
+  const std::string invalid = test::G("\r\n#错误：第");
+  const std::string invalidEnd =
+      test::G("条记录的交易金额不是有效金额（金额应大于0，最多两位小数）");
   struct Case {
     int records;
     std::vector<double> largeAmounts;  // replace the first records' amounts
@@ -108,7 +112,11 @@ TEST(BatchCheck, RecordLimitFailsAndLargeAmountsAreCounted) {
       {150, {20000.00, 25000}, true, large + "2"},
       {200, {20000.00}, true, large + "1"},
       {3, {19999.99}, true, ""},
-      {3, {19999.999999}, true, ""},
+      // Amounts the bank does not take fail the check, named by record number.
+      {3, {19999.999999}, false, invalid + "1" + invalidEnd},
+      {4, {0, 12.345, 1e-3}, false, invalid + "1,2,3" + invalidEnd},
+      {201, {-5}, false, tooMany + invalid + "1" + invalidEnd},
+      {2, {1e20}, false, invalid + "1" + invalidEnd + large + "1"},
   };
   for (const auto& c : cases) {
     TBT batch;
@@ -121,6 +129,35 @@ TEST(BatchCheck, RecordLimitFailsAndLargeAmountsAreCounted) {
     EXPECT_EQ(check.Pass, c.pass) << c.records;
     EXPECT_EQ(check.Message, c.message) << c.records;
   }
+}
+
+TEST(BatchCheck, RecordFaultsNameEveryFaultyFieldInOrder) {
+  auto full = [](std::string acNo, double amount) {
+    TBTRecord record = Payment(std::move(acNo), amount);
+    record.PayeeAcName = "Li";
+    record.BankCode = "102110199993";
+    record.TransferCode = "102110100001";
+    record.Remark = "pay";
+    return record;
+  };
+  TBT batch;
+  batch.AddRecord(full("6222", 100));
+  TBTRecord empty = full(" ", 12.345);
+  empty.PayeeAcName = "";
+  empty.Remark = "\t";
+  batch.AddRecord(empty);
+  batch.AddRecord(full("6223", 0));
+  TBTRecord noBranch = full("6224", 5);
+  noBranch.BankCode = "";
+  batch.AddRecord(noBranch);
+  std::vector<std::string> messages;
+  for (const TCellFault& fault : batch.RecordFaults()) {
+    messages.push_back(GbkToUtf8(fault.Message));
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"第2行,1列,不是有效金额", "第2行,2列,不能为空",
+                                                "第2行,3列,不能为空", "第2行,5列,不能为空",
+                                                "第3行,1列,不是有效金额", "第4行,4列,不能为空"}));
+  EXPECT_TRUE(TBT().RecordFaults().empty());
 }
 
 TEST(BatchCheck, WarningTextsAreTheProgramsOwn) {

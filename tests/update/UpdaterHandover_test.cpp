@@ -21,16 +21,6 @@ TEST(HandoffFile, CarriesTheLogFileNameOnceAndFallsBackToTheDefault) {
   EXPECT_EQ(TakeHandoffLogFileName(docs.path()), "UPDATE.LOG");
 }
 
-TEST(HandoffFile, ProfileValuesAreFoundAsWindowsFindsThem) {
-  const std::string text =
-      "key=outside\r\n[other]\r\nLOGFILENAME=wrong\r\n [ config ] \r\n"
-      "  LogFileName  =  \"quoted value\"  \r\nLOGFILENAME=second\r\n[FILES]\nCOUNT=2\n";
-  EXPECT_EQ(ReadProfileValue(text, "CONFIG", "LOGFILENAME"), "quoted value");
-  EXPECT_EQ(ReadProfileValue(text, "files", "count"), "2");
-  EXPECT_EQ(ReadProfileValue(text, "FILES", "FILE1"), std::nullopt);
-  EXPECT_EQ(ReadProfileValue(text, "none", "key"), std::nullopt);
-}
-
 TEST(UpdateLog, NamesWithASeparatorArePathsOthersLiveInTheDocumentsFolder) {
   EXPECT_EQ(UpdateLogPath("/home/u/Documents", "UPDATE.LOG"), "/home/u/Documents/UPDATE.LOG");
   EXPECT_EQ(UpdateLogPath("/home/u/Documents", "/var/log/upd.log"), "/var/log/upd.log");

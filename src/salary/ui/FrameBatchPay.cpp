@@ -281,7 +281,7 @@ void TfrmBatchPay::InitFrame() {
 
 void TfrmBatchPay::LoadConfig() {
   auto layout = std::make_unique<TConfig>();
-  layout->LoadFile(appDir_ / ConfigFileName);
+  layout->LoadFieldLayout(appDir_ / ConfigFileName);
   auto sheet = std::make_unique<TSalarySheet>(*layout);
   model_->SetSheet(sheet.get());
   sheet_ = std::move(sheet);
@@ -430,6 +430,13 @@ void TfrmBatchPay::actSaveExecute() {
   const QString path = CurrentPrompts().SaveFile(Text("另存为"), QString::fromLatin1(kSaveFilter),
                                                  GbkToQString(DefaultSalaryFileName()));
   if (path.isEmpty()) {
+    return;
+  }
+  // The proposed names can repeat (their digits have no leading zeros), and the user may pick
+  // any file: never replace one without asking, as the transfer editor does.
+  std::error_code error;
+  if (std::filesystem::exists(QStringToPath(path), error) &&
+      !CurrentPrompts().Question(Text("文件已经存在，是否覆盖？"))) {
     return;
   }
   WriteSalaryFile(QStringToPath(path), OutputLines);

@@ -241,13 +241,24 @@ void TestBatchPay::typedRowsAreSavedAsSalaryLines() {
 
   ScratchDir out;
   const std::filesystem::path path = out / "salary.txt";
-  out.Write("salary.txt", "old content that is longer than the new one\r\n");
+  const std::string old = "old content that is longer than the new one\r\n";
+  out.Write("salary.txt", old);
+  // An existing file is replaced only when the user says so.
   editor.prompts.QueueFile(PathText(path));
+  editor.prompts.QueueAnswer(false);
   frame->actSave->trigger();
+  QCOMPARE(vz::ReadFileBytes(path), old);
+  QCOMPARE(editor.prompts.Texts(Kind::Question), QStringList{U("文件已经存在，是否覆盖？")});
+  QVERIFY(editor.prompts.Texts(Kind::Information).isEmpty());
 
+  editor.prompts.Clear();
+  editor.prompts.QueueFile(PathText(path));
+  editor.prompts.QueueAnswer(true);
+  frame->actSave->trigger();
   QCOMPARE(vz::ReadFileBytes(path), "6222|Li|100|\r\n00123|" + G("张三") + "|150.50|\r\n");
   QCOMPARE(editor.prompts.Texts(Kind::Information), QStringList{U("保存成功")});
-  QVERIFY(editor.prompts.Texts(Kind::Question).isEmpty());  // replaced without asking
+  QCOMPARE(editor.prompts.Texts(Kind::Question).size(), 1);
+  QCOMPARE(editor.prompts.Unanswered(), 0);
   const ScriptedPrompts::Shown& dialog = editor.prompts.Log().first();
   QCOMPARE(dialog.kind, Kind::SaveFile);
   QCOMPARE(dialog.filter, QStringLiteral("*.txt|*.txt"));
@@ -274,6 +285,7 @@ void TestBatchPay::typedRowsAreSavedAsSalaryLines() {
   QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
   QVERIFY(editor.prompts.Texts(Kind::Error)[0].startsWith("Cannot create file"));
   QVERIFY(editor.prompts.Texts(Kind::Information).isEmpty());
+  QVERIFY(editor.prompts.Texts(Kind::Question).isEmpty());  // no file there: nothing to ask
 }
 
 void TestBatchPay::importsFillTheSheet() {
@@ -348,10 +360,10 @@ void TestBatchPay::summaryFollowsTheLastGoodCheck() {
   Type("1\tA\t1234.5\n");
   frame->actInsert->trigger();
   GoTo(*frame, 1, 0);
-  Type("2\tB\t-4.25\n");
+  Type("2\tB\t4.25\n");
   frame->actCheck->trigger();
   QVERIFY(editor.prompts.Log().isEmpty());
-  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 1,230.25"));
+  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 1,238.75"));
 
   // A failing check and a new sheet leave the summary as it was.
   GoTo(*frame, 1, 2);
@@ -359,10 +371,10 @@ void TestBatchPay::summaryFollowsTheLastGoodCheck() {
   frame->actCheck->trigger();
   QCOMPARE(editor.prompts.Texts(Kind::Information), QStringList{U("第2行,3列,不是有效金额")});
   QCOMPARE(frame->grdDatas->currentIndex(), frame->grdDatas->model()->index(1, 2));
-  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 1,230.25"));
+  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 1,238.75"));
   frame->actInit->trigger();
   QCOMPARE(Rows(*frame), QStringList{"1|||"});
-  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 1,230.25"));
+  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 1,238.75"));
   QCOMPARE(editor.prompts.Log().size(), 1);  // 新建 asks nothing
 }
 
@@ -427,6 +439,15 @@ void TestBatchPay::screenIsHostedAndKeepsItsSheet() {
   QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
   QVERIFY(editor.prompts.Texts(Kind::Error)[0].startsWith("Cannot open file"));
   QVERIFY(editor.prompts.Texts(Kind::Error)[0].contains("Config.ini"));
+  QVERIFY(editor.window->StartPageVisible());
+
+  // A layout that would lose a column is reported the same way, naming file and definition.
+  empty.Write(vz::ConfigFileName, G("Fields=Account,N,账号|Name,,姓名\r\n"));
+  editor.prompts.Clear();
+  QVERIFY(!editor.Open());
+  QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
+  QVERIFY(editor.prompts.Texts(Kind::Error)[0].contains(
+      U("Config.ini\"中的字段定义\"Name,,姓名\"有误")));
   QVERIFY(editor.window->StartPageVisible());
 
   // With it: the layout and its grid, 返回, and the sheet as it was at the next opening.

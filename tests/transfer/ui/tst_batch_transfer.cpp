@@ -379,6 +379,32 @@ class TestBatchTransfer : public QObject {
     QCOMPARE(prompts_->Log().size(), 1);
   }
 
+  void importedAmountsTheBankDoesNotTakeAreNotSaved() {
+    // The screen shows them rounded, but the file would carry them as read.
+    const auto file = dir_->Write("fractions_of_a_fen.txt",
+                                  "12.345|6217000011110001|" + G("甲") +
+                                      "|102581000011|102581099999|" + G("货款") +
+                                      "|\r\n"
+                                      "5|6217000011110002|" +
+                                      G("乙") + "|102581000011|102581099999|" + G("货款") +
+                                      "|\r\n" + "0.004|6217000011110003|" + G("丙") +
+                                      "|102581000011|102581099999|" + G("货款") + "|\r\n");
+    prompts_->QueueFile(vz::PathToQString(file));
+    F().actImport->trigger();
+    QCOMPARE(RowTexts(F().grdRecords, 0)[1], QStringLiteral("12.35"));
+    QCOMPARE(RowTexts(F().grdRecords, 2)[1], QStringLiteral("0.00"));
+
+    const QString message =
+        U("\r\n#错误：第1,3条记录的交易金额不是有效金额（金额应大于0，最多两位小数）");
+    prompts_->Clear();
+    F().actCheck->trigger();
+    QCOMPARE(prompts_->Texts(Kind::Information), QStringList{message});
+    prompts_->Clear();
+    F().actSave->trigger();
+    QCOMPARE(prompts_->Texts(Kind::Information), QStringList{message});
+    QCOMPARE(prompts_->Texts(Kind::SaveFile).size(), 0);
+  }
+
   void twoHundredRecordsWithALargeOneAreSaved() {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     std::string expected;
