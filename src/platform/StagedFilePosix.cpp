@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
+#include "platform/MoveIntoPlace.h"
 #include "platform/StagedFile.h"
 
 namespace vz::platform {
@@ -28,18 +28,9 @@ void StagedFile::Discard() {
 int StagedFile::Open(const std::filesystem::path& target) {
   Discard();
   target_ = target;
-  std::filesystem::path dir = target.parent_path();
-  std::string pattern =
-      (dir.empty() ? std::string(".") : dir.string()) + "/." + target.filename().string();
-  pattern += ".XXXXXX";
-  // mkostemp creates with O_EXCL, so an existing name or a planted link is never followed.
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return errno;
-  }
-  fd_ = fd;
-  temp_ = pattern;
-  return 0;
+  const std::filesystem::path dir = target.parent_path();
+  return CreateUniqueFile(dir.empty() ? std::filesystem::path(".") : dir,
+                          "." + target.filename().string() + ".", temp_, fd_);
 }
 
 int StagedFile::Commit(mode_t newMode) {

@@ -1,12 +1,8 @@
 #include "update/UpdaterHandover.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "platform/MoveIntoPlace.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "update/UpdaterCommandLine.h"
@@ -17,14 +13,14 @@ namespace {
 // Whether a file can really be created there: access() does not see every reason (ACLs, a
 // read-only mount seen through a bind, quotas).
 int TryCreateFileIn(const std::filesystem::path& dir) {
-  std::string pattern = (dir / ".vz-write-test.XXXXXX").string();
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return errno;
+  std::filesystem::path probe;
+  int fd = -1;
+  const int err = platform::CreateUniqueFile(dir, ".vz-write-test.", probe, fd);
+  if (err == 0) {
+    platform::CloseFile(fd);
+    platform::RemoveFile(probe);
   }
-  ::close(fd);
-  ::unlink(pattern.c_str());
-  return 0;
+  return err;
 }
 
 }  // namespace
