@@ -11,7 +11,7 @@ VZ_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14
   fonts-wqy-zenhei xvfb xauth
   python3 python3-openpyxl python3-xlwt python3-xlrd
-  gawk
+  gawk gcab
 )
 
 vz_install_deps() {

@@ -1,0 +1,45 @@
+#include "update/UpdateLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace vz {
+
+std::filesystem::path UpdateLogPath(const std::filesystem::path& documentsDir,
+                                    std::string_view logFileName) {
+  std::string name(logFileName);
+  if (name.find_first_of("\\/:") == std::string::npos) {
+    return documentsDir / name;
+  }
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+std::string FormatLogTime(const DateTime& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", when.day, when.month, when.year,
+                when.hour, when.minute, when.second);
+  return text;
+}
+
+int AppendLogLine(const std::filesystem::path& logFile, std::string_view line) {
+  int fd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return errno;
+  }
+  std::string bytes(line);
+  bytes += "\r\n";
+  int err = 0;
+  // One write per line, so lines of two writers never interleave.
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    err = errno != 0 ? errno : EIO;
+  }
+  ::close(fd);
+  return err;
+}
+
+}  // namespace vz
