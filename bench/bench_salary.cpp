@@ -12,7 +12,7 @@
 #include "common/Config.h"
 #include "salary/Data.h"
 #include "salary/Sheet.h"
-#include "salary/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
-#include "salary/CsvReader.h"
 #include "salary/Data.h"
+#include "workbook/CsvReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vz::TConfig& layout = vz::fuzz::SalaryLayout();

@@ -49,14 +49,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             "102|1101|102110199993|102110100001||\xB9\xA4\xD0\xD0|\r\n"
             "105|1101|105100000017|105100000017||\xBD\xA8\xD0\xD0|\r\n");
   g_context = std::make_unique<vz::TContext>(dir);
-  vz::Context = g_context.get();
   std::filesystem::remove_all(dir);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  vz::TBT batch;
+  vz::TBT batch(g_context->BankCodes.get());
   try {
     batch.LoadText(bytes);
   } catch (const vz::Error&) {
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const vz::Error&) {
     return 0;  // a field the file cannot hold: refused, nothing to compare
   }
-  vz::TBT back;
+  vz::TBT back(g_context->BankCodes.get());
   back.LoadText(saved);  // must not raise
   if (back.Count() != batch.Count() || back.SaveText() != saved) {
     std::abort();

@@ -11,7 +11,7 @@
 #include "update/ControlValues.h"
 #include "update/FileList.h"
 #include "update/Profile.h"
-#include "update/RunCommand.h"
+#include "update/UpdaterCommandLine.h"
 
 namespace {
 

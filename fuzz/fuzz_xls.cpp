@@ -6,7 +6,7 @@
 
 #include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
-#include "salary/XlsReader.h"
+#include "workbook/XlsReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vz::TConfig& layout = vz::fuzz::SalaryLayout();

@@ -8,7 +8,7 @@
 #include "SalaryFuzzLayout.h"
 #include "common/Errors.h"
 #include "salary/Data.h"
-#include "salary/XlsxReader.h"
+#include "workbook/XlsxReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vz::TConfig& layout = vz::fuzz::SalaryLayout();

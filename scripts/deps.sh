@@ -8,10 +8,10 @@ VZ_PACKAGES=(
   qt6-base-dev qt6-svg-dev
   libzip-dev libexpat1-dev libcurl4-openssl-dev libssl-dev libmspack-dev libcpp-httplib-dev
   libgtest-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   fonts-wqy-zenhei xvfb xauth
   python3 python3-openpyxl python3-xlwt python3-xlrd
-  gawk
+  gawk gcab
 )
 
 vz_install_deps() {

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/Guard.h"
+#include "common/ui/Guard.h"
 
 namespace vz {
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "app/Artwork.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
 #include "common/UtilLib.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "platform/Platform.h"
 
 namespace vz {

@@ -14,17 +14,18 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/Artwork.h"
 #include "app/FormAbout.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "app/Screens.h"
-#include "app/WindowPlacement.h"
-#include "app/WorkFrame.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
+#include "common/ui/WindowPlacement.h"
+#include "common/ui/WorkFrame.h"
 #include "platform/Platform.h"
 
 namespace vz {
@@ -40,10 +41,6 @@ constexpr const char* StartButtonStyle =
     "QToolButton:hover { background-color: rgb(214,228,243); }"
     "QToolButton:pressed { background-color: rgb(188,208,232); }"
     "QToolButton:disabled { color: rgb(140,140,140); border-color: rgb(140,160,180); }";
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // The locale's long time format without a time zone (the clock shows local time only).
 QString LongTimeFormat(const QLocale& locale) {
@@ -111,8 +108,7 @@ void TfrmMain::CreateActions() {
 
   // Each command runs under the guard: an error ends it and shows in the error box.
   auto wire = [this](QAction* action, void (TfrmMain::*handler)()) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Guard([&] { (this->*handler)(); }); });
+    ConnectGuarded(action, this, handler);
   };
   wire(actSetPayeeAccount, &TfrmMain::actSetPayeeAccountExecute);
   wire(actExit, &TfrmMain::actExitExecute);
@@ -353,6 +349,19 @@ void TfrmMain::actAboutExecute() {
 void TfrmMain::actHelpExecute() {
   const std::vector<std::string> lines = ReadLines(appDir_ / HelpFileName);
   CurrentPrompts().Information(GbkToQString(JoinLines(lines)));
+}
+
+QWidget* TfrmMain::FramePanel() const {
+  return pnlMain;
+}
+
+void TfrmMain::ShowHelp() {
+  actHelpExecute();
+}
+
+QWidget* TfrmMain::ShowPayeeScreen() {
+  actSetPayeeAccountExecute();
+  return DictConfigFrame;
 }
 
 }  // namespace vz

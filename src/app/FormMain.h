@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/UtilLib.h"
+#include "common/ui/WorkFrameHost.h"
 
 class QAction;
 class QFrame;
@@ -21,7 +22,7 @@ namespace vz {
 class ScaledPicture;
 class WorkFrame;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public WorkFrameHost {
   Q_OBJECT
 
  public:
@@ -77,6 +78,11 @@ class TfrmMain : public QMainWindow {
   void actShowBatchTransferExecute();
   void actAboutExecute();
   void actHelpExecute();
+
+  // WorkFrameHost: the client panel, the help command, the payee screen.
+  QWidget* FramePanel() const override;
+  void ShowHelp() override;
+  QWidget* ShowPayeeScreen() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "app/FormMain.h"
 #include "common/ConstValues.h"
 #include "refdata/ui/FrameDictConfig.h"
 #include "salary/ui/FrameBatchPay.h"

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "app/Artwork.h"
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
-#include "app/FormProgress.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
 #include "common/Gbk.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/FormProgress.h"
+#include "common/ui/Guard.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 
 namespace vz {

@@ -2,9 +2,9 @@
 // window, the event loop, teardown.
 
 #include "app/Application.h"
-#include "app/Guard.h"
 #include "app/Startup.h"
 #include "common/UtilLib.h"
+#include "common/ui/Guard.h"
 
 int main(int argc, char* argv[]) {
   vz::TApplication app(argc, argv);

@@ -13,7 +13,7 @@ namespace vz::cli {
 
 int TransferCheck(const TCliEnv& env, const std::filesystem::path& file, bool all) {
   // The check looks at counts, amounts and whether fields are empty only: no reference list is
-  // needed, and without an application context the records simply carry no bank names.
+  // needed, and without a branch list the records simply carry no bank names.
   TBT batch;
   batch.LoadFile(file);
   bool faulty = false;
@@ -37,14 +37,13 @@ int TransferCheck(const TCliEnv& env, const std::filesystem::path& file, bool al
 int TransferShow(const TCliEnv& env, const std::filesystem::path& file) {
   TBankCodeList branches;
   branches.LoadFile(env.DataDir / BankCodeFileName);
-  TBT batch;
+  // Records read carry the branch list's name for their code, or none, as in the editor.
+  TBT batch(&branches);
   batch.LoadFile(file);
   for (int i = 0; i < batch.Count(); ++i) {
     const TBTRecord& record = batch.Records(i);
-    // The name the import gives a record: the branch list's name for its code, or none.
-    std::string bankName = branches.GetBankName(record.BankCode);
     env.Out.Fields({std::to_string(i + 1), FormatMoney(record.Amount), record.PayeeAcNo,
-                    record.PayeeAcName, bankName, record.Remark});
+                    record.PayeeAcName, record.BankName, record.Remark});
   }
   return ExitOk;
 }

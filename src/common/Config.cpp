@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/AsciiCase.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
@@ -14,14 +15,6 @@ namespace {
 std::string NameOf(std::string_view line) {
   size_t eq = line.find('=');
   return eq == std::string_view::npos ? std::string() : std::string(line.substr(0, eq));
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  }
-  return text;
 }
 
 // The DataVersion value and the field definitions of a configuration file's lines. A name's value
@@ -38,7 +31,7 @@ LayoutText ReadLayoutText(const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
     size_t eq = line.find('=');
     if (eq != std::string::npos) {
-      firstValues.emplace(LowerAscii(line.substr(0, eq)), line.substr(eq + 1));
+      firstValues.emplace(AsciiLowerCopy(line.substr(0, eq)), line.substr(eq + 1));
     }
   }
   LayoutText text;
@@ -48,7 +41,7 @@ LayoutText ReadLayoutText(const std::vector<std::string>& lines) {
     if (name != KeyDataVersion && name != KeyFields) {
       continue;
     }
-    const std::string& value = firstValues[LowerAscii(name)];
+    const std::string& value = firstValues[AsciiLowerCopy(name)];
     if (name == KeyDataVersion) {
       text.hasVersion = true;
       text.version = value;

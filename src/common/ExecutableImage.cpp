@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "common/LittleEndian.h"
 #include "common/VersionInfo.h"
 
 namespace vz {
 namespace {
-
-uint32_t LoadLe(std::string_view bytes, size_t offset, size_t width) {
-  uint32_t value = 0;
-  for (size_t i = width; i-- > 0;) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-  }
-  return value;
-}
 
 // Random access to the bytes of a file or of a buffer. Every read names its range, which must
 // lie wholly inside the source; nothing is read past the end.

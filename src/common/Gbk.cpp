@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 
 namespace vz {
@@ -294,13 +295,7 @@ bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b) {
         return false;
       }
     } else {
-      unsigned char x = static_cast<unsigned char>(a[i]);
-      unsigned char y = static_cast<unsigned char>(b[i]);
-      if (x >= 'A' && x <= 'Z')
-        x = static_cast<unsigned char>(x + 32);
-      if (y >= 'A' && y <= 'Z')
-        y = static_cast<unsigned char>(y + 32);
-      if (x != y) {
+      if (AsciiLower(a[i]) != AsciiLower(b[i])) {
         return false;
       }
     }
@@ -317,6 +312,49 @@ std::string_view TrimBlanks(std::string_view text) {
   while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
     --end;
   return text.substr(begin, end - begin);
+}
+
+// Appends the GBK form of utf8 to out, one character at a time through GbkCodeOf: a payroll uses
+// a few thousand distinct characters, and the codec per cell (or over one joined text) costs more
+// than the rest of the import. False (out then partly written) for anything the table does not
+// answer: a character beyond U+FFFF, one GBK cannot hold, malformed UTF-8; the caller
+// then converts the slow way, which also finds the exact fault.
+bool FastUtf8ToGbk(std::string_view utf8, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    unsigned char b = *p;
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    char32_t c;
+    size_t length;
+    if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      c = static_cast<char32_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+      length = 2;
+    } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      c = static_cast<char32_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) {
+        return false;  // overlong or a surrogate: not UTF-8
+      }
+      length = 3;
+    } else {
+      return false;
+    }
+    std::uint16_t code = GbkCodeOf(c);
+    if (code == NoGbkCode) {
+      return false;
+    }
+    if (code >= 0x100) {
+      out += static_cast<char>(code >> 8);
+    }
+    out += static_cast<char>(code & 0xFF);
+    p += length;
+  }
+  return true;
 }
 
 }  // namespace vz

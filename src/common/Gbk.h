@@ -87,4 +87,11 @@ bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b);
 // Removes leading and trailing spaces and control characters (bytes up to 0x20).
 std::string_view TrimBlanks(std::string_view text);
 
+// Appends the GBK form of utf8 to out, one character at a time through GbkCodeOf: a payroll uses
+// a few thousand distinct characters, and the codec per cell (or over one joined text) costs more
+// than the rest of the import. False (out then partly written) for anything the table does not
+// answer: a character beyond U+FFFF, one GBK cannot hold, malformed UTF-8; the caller
+// then converts the slow way, which also finds the exact fault.
+bool FastUtf8ToGbk(std::string_view utf8, std::string& out);
+
 }  // namespace vz

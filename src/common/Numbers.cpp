@@ -1,5 +1,6 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -237,6 +238,72 @@ double RoundTo2(double value) {
   }
   result /= 100;
   return value < 0 ? -result : result;
+}
+
+// FloatToStr15 for workbook numbers, the bulk of an import. Whole numbers below 10^15 (account
+// and phone numbers, round amounts) are written straight out. Otherwise, when the shortest text
+// that reads back as the value has at most 15 digits, it is the value rounded to 15 digits
+// (a double is closer to it than half a unit of the 15th digit), so it is laid out the same way
+// without the slower fixed-precision conversion. Anything else goes through FloatToStr15.
+void AppendFloatToStr15(double value, std::string& out) {
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1e15 && value != 0 && std::trunc(value) == value) {
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
+    out.append(buffer, end);
+    return;
+  }
+  if (!(magnitude >= 1e-300 && magnitude < 1e300)) {
+    out += FloatToStr15(value);  // zero, NaN, infinities and the extremes
+    return;
+  }
+  char buffer[40];
+  char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+  // "d.ddde+XX" or "de+XX"
+  char* e = std::find(buffer, end, 'e');
+  char digits[24];
+  size_t count = 0;
+  for (char* p = buffer; p < e; ++p) {
+    if (*p != '.') {
+      if (count == 15) {
+        out += FloatToStr15(value);
+        return;
+      }
+      digits[count++] = *p;
+    }
+  }
+  while (count > 1 && digits[count - 1] == '0') {
+    --count;
+  }
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  if (value < 0) {
+    out += '-';
+  }
+  if (exponent >= 15 || exponent < -5) {
+    out += digits[0];
+    if (count > 1) {
+      out += '.';
+      out.append(digits + 1, count - 1);
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+  } else if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out.append(digits, count);
+  } else {
+    size_t intCount = static_cast<size_t>(exponent) + 1;
+    if (count <= intCount) {
+      out.append(digits, count);
+      out.append(intCount - count, '0');
+    } else {
+      out.append(digits, intCount);
+      out += '.';
+      out.append(digits + intCount, count - intCount);
+    }
+  }
 }
 
 }  // namespace vz

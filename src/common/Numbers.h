@@ -36,4 +36,8 @@ std::string AmountInCents(double value);
 // The amount rounded to two decimals the same way as FormatMoney.
 double RoundTo2(double value);
 
+// Appends FloatToStr15(value) to out: the same text, faster for the whole numbers and short
+// decimals that make up a workbook, the bulk of an import.
+void AppendFloatToStr15(double value, std::string& out);
+
 }  // namespace vz

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/AsciiCase.h"
 #include "common/ExecutableImage.h"
 #include "common/Gbk.h"
+#include "common/LittleEndian.h"
 #include "common/UtilLib.h"
 
 namespace vz {
@@ -17,14 +19,6 @@ constexpr size_t FixedInfoSize = 52;
 
 size_t Align4(size_t offset) {
   return (offset + 3) & ~size_t{3};
-}
-
-uint32_t LoadLe(std::string_view bytes, size_t offset, size_t width) {
-  uint32_t value = 0;
-  for (size_t i = width; i-- > 0;) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-  }
-  return value;
 }
 
 // UTF-16LE text up to its first zero unit, as GBK; '?' for what GBK cannot hold.
@@ -49,24 +43,6 @@ std::string Utf16ToGbk(std::string_view bytes) {
     pos += length;
   }
   return gbk;
-}
-
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z')
-      x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z')
-      y = static_cast<unsigned char>(y + 32);
-    if (x != y) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace

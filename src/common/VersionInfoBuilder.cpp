@@ -109,27 +109,28 @@ std::string FixedInfo(const VersionInfoContents& c) {
 std::string BuildVersionInfoBlock(const VersionInfoContents& contents) {
   std::string block;
   const std::string fixed = contents.fileVersion ? FixedInfo(contents) : std::string();
-  AppendNode(block, "VS_VERSION_INFO", false, fixed, fixed.size(), [&](std::string& out) {
+  // Each node's children are appended to the node's own buffer: root, StringFileInfo, table.
+  AppendNode(block, "VS_VERSION_INFO", false, fixed, fixed.size(), [&](std::string& root) {
     if (!contents.stringTables.empty()) {
-      AppendNode(out, "StringFileInfo", true, {}, 0, [&](std::string& out) {
+      AppendNode(root, "StringFileInfo", true, {}, 0, [&](std::string& fileInfo) {
         for (const auto& table : contents.stringTables) {
-          AppendNode(out, table.key, true, {}, 0, [&](std::string& out) {
+          AppendNode(fileInfo, table.key, true, {}, 0, [&](std::string& strings) {
             for (const auto& [name, text] : table.strings) {
               std::string value = Utf8ToUtf16(text);
               PutLe(value, 0, 2);  // the terminating zero counts in wValueLength
-              AppendNode(out, name, true, value, value.size() / 2);
+              AppendNode(strings, name, true, value, value.size() / 2);
             }
           });
         }
       });
     }
     if (contents.translations) {
-      AppendNode(out, "VarFileInfo", true, {}, 0, [&](std::string& out) {
+      AppendNode(root, "VarFileInfo", true, {}, 0, [&](std::string& varInfo) {
         std::string value;
         for (uint32_t translation : *contents.translations) {
           PutLe(value, translation, 4);
         }
-        AppendNode(out, "Translation", false, value, value.size());
+        AppendNode(varInfo, "Translation", false, value, value.size());
       });
     }
   });

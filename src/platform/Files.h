@@ -18,7 +18,4 @@ int ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes
 // Creates an empty file when none exists; an existing file is not touched.
 int CreateEmptyFileIfMissing(const std::filesystem::path& path);
 
-// Appends the bytes at the end of the file, creating it when it is missing.
-int AppendToFile(const std::filesystem::path& path, std::string_view bytes);
-
 }  // namespace vz::platform

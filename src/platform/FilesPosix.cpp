@@ -101,32 +101,3 @@ int CreateEmptyFileIfMissing(const std::filesystem::path& path) {
 }
 
 }  // namespace vz::platform
-
-namespace vz::platform {
-
-int AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    return errno;
-  }
-  int err = 0;
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0 && err == 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno != EINTR) {
-        err = errno;
-      }
-      continue;
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && err == 0) {
-    err = errno;
-  }
-  return err;
-}
-
-}  // namespace vz::platform

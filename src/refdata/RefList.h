@@ -19,6 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "refdata/FileReader.h"
+#include "refdata/RecordFields.h"
+#include "refdata/RecordLines.h"
+#include "refdata/RecordStore.h"
+#include "refdata/TextArena.h"
+
 namespace vz {
 
 // One entry of a reference list or of a drop-down filled from one. Text views storage that
@@ -27,102 +33,6 @@ template <class T>
 struct TEntry {
   std::string_view Text;
   T* Record = nullptr;
-};
-
-// True for a comment line: its first character is CommentMark.
-bool IsCommentLine(std::string_view line);
-
-// Cuts a record line at every FieldSeparator that starts a character, like StrToStrings with
-// keepEmpty. Stores at most capacity pieces (views into line) and returns how many it stored;
-// pieces beyond capacity are not looked for.
-size_t SplitFields(std::string_view line, std::string_view* pieces, size_t capacity);
-
-// Calls make(pieces) for every record line of text (comment lines skipped, lines cut as in
-// ForEachLine), pieces holding at least fieldCount views. Raises RaiseListIndex at the first
-// line with fewer pieces; the records made before it stay made.
-template <size_t FieldCount, class F>
-void ForEachRecordLine(std::string_view text, F&& make);
-
-// Copies of texts, kept in chunks that never move, so views of them stay valid until Clear.
-// Texts appended one after another lie next to each other while they fit in the chunk.
-class TTextArena {
- public:
-  // How far a copy may write, and read from a source that allows it, past a text's end.
-  static constexpr size_t kSlack = 16;
-
-  // Copies the n bytes at text and returns where the copy starts. With sourceSlack, the source
-  // may be read up to kSlack bytes past its end (it lies in a buffer with room to spare), which
-  // lets short texts be copied in whole 16-byte steps.
-  const char* Append(const char* text, size_t n, bool sourceSlack) {
-    if (free_ == nullptr || n > static_cast<size_t>(end_ - free_)) [[unlikely]] {
-      NewChunk(n);
-    }
-    char* const copy = free_;
-    if (sourceSlack) {
-      for (size_t i = 0; i < n; i += kSlack) {
-        std::memcpy(copy + i, text + i, kSlack);
-      }
-    } else if (n > 0) {
-      std::memcpy(copy, text, n);
-    }
-    free_ += n;
-    return copy;
-  }
-  void Clear();
-
- private:
-  void NewChunk(size_t atLeast);
-
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  char* free_ = nullptr;  // next free byte of the last chunk
-  char* end_ = nullptr;   // end of the last chunk, less the slack
-  size_t nextSize_ = 4096;
-};
-
-// A file read piece by piece. Raises "Cannot open file ..." when it cannot be opened or read.
-class TFileReader {
- public:
-  explicit TFileReader(const std::filesystem::path& path);
-  ~TFileReader();
-  TFileReader(const TFileReader&) = delete;
-  TFileReader& operator=(const TFileReader&) = delete;
-
-  // The file's size when it was opened.
-  size_t Size() const { return size_; }
-  // Reads up to most bytes into to; 0 at the end of the file.
-  size_t Read(char* to, size_t most);
-
- private:
-  std::filesystem::path path_;
-  std::unique_ptr<std::ifstream> in_;
-  std::string whole_;  // a file without a size of its own, read at once
-  size_t wholeRead_ = 0;
-  size_t size_ = 0;
-};
-
-// Records in blocks, so their addresses never change while more are added.
-template <class T>
-class TRecordStore {
- public:
-  TRecordStore() = default;
-  TRecordStore(const TRecordStore&) = delete;
-  TRecordStore& operator=(const TRecordStore&) = delete;
-  ~TRecordStore();
-
-  // Makes room for n more records in one block.
-  void Reserve(size_t n);
-  T* Add(T&& record);
-  void Clear();
-
- private:
-  struct TBlock {
-    T* Records;
-    size_t Used;
-    size_t Capacity;
-  };
-  std::vector<TBlock> blocks_;
-  size_t used_ = 0;      // records in the last block
-  size_t capacity_ = 0;  // size of the last block
 };
 
 // The entry sequence shared by every list.

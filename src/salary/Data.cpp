@@ -37,115 +37,6 @@ bool NeedsConversion(const TCellValue& value, bool textIsGbk) {
          !IsAscii(value.Text);
 }
 
-// Appends the GBK form of utf8 to out, one character at a time through GbkCodeOf: a payroll uses
-// a few thousand distinct characters, and the codec per cell (or over one joined text) costs more
-// than the rest of the import. False (out then partly written) for anything the table does not
-// answer: a character beyond U+FFFF, one GBK cannot hold, malformed UTF-8; the caller
-// then converts the slow way, which also finds the exact fault.
-bool FastUtf8ToGbk(std::string_view utf8, std::string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end) {
-    unsigned char b = *p;
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++p;
-      continue;
-    }
-    char32_t c;
-    size_t length;
-    if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      c = static_cast<char32_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
-      length = 2;
-    } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-               (p[2] & 0xC0) == 0x80) {
-      c = static_cast<char32_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-      if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) {
-        return false;  // overlong or a surrogate: not UTF-8
-      }
-      length = 3;
-    } else {
-      return false;
-    }
-    std::uint16_t code = GbkCodeOf(c);
-    if (code == NoGbkCode) {
-      return false;
-    }
-    if (code >= 0x100) {
-      out += static_cast<char>(code >> 8);
-    }
-    out += static_cast<char>(code & 0xFF);
-    p += length;
-  }
-  return true;
-}
-
-// FloatToStr15 for workbook numbers, the bulk of an import. Whole numbers below 10^15 (account
-// and phone numbers, round amounts) are written straight out. Otherwise, when the shortest text
-// that reads back as the value has at most 15 digits, it is the value rounded to 15 digits
-// (a double is closer to it than half a unit of the 15th digit), so it is laid out the same way
-// without the slower fixed-precision conversion. Anything else goes through FloatToStr15.
-void AppendNumberText(double value, std::string& out) {
-  const double magnitude = std::fabs(value);
-  if (magnitude < 1e15 && value != 0 && std::trunc(value) == value) {
-    char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
-    out.append(buffer, end);
-    return;
-  }
-  if (!(magnitude >= 1e-300 && magnitude < 1e300)) {
-    out += FloatToStr15(value);  // zero, NaN, infinities and the extremes
-    return;
-  }
-  char buffer[40];
-  char* end =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
-  // "d.ddde+XX" or "de+XX"
-  char* e = std::find(buffer, end, 'e');
-  char digits[24];
-  size_t count = 0;
-  for (char* p = buffer; p < e; ++p) {
-    if (*p != '.') {
-      if (count == 15) {
-        out += FloatToStr15(value);
-        return;
-      }
-      digits[count++] = *p;
-    }
-  }
-  while (count > 1 && digits[count - 1] == '0') {
-    --count;
-  }
-  int exponent = 0;
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-  if (value < 0) {
-    out += '-';
-  }
-  if (exponent >= 15 || exponent < -5) {
-    out += digits[0];
-    if (count > 1) {
-      out += '.';
-      out.append(digits + 1, count - 1);
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-exponent - 1), '0');
-    out.append(digits, count);
-  } else {
-    size_t intCount = static_cast<size_t>(exponent) + 1;
-    if (count <= intCount) {
-      out.append(digits, count);
-      out.append(intCount - count, '0');
-    } else {
-      out.append(digits, intCount);
-      out += '.';
-      out.append(digits + intCount, count - intCount);
-    }
-  }
-}
-
 struct ConvertedTexts {
   std::vector<const TCellValue*> cells;
   std::vector<std::string> texts;
@@ -291,7 +182,7 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
           break;
         case TCellKind::Number:
           numbers[c].clear();
-          AppendNumberText(value.Number, numbers[c]);
+          AppendFloatToStr15(value.Number, numbers[c]);
           text = numbers[c];
           break;
         case TCellKind::Boolean:

@@ -16,7 +16,7 @@
 
 #include "common/Config.h"
 #include "common/UtilLib.h"
-#include "salary/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace vz {
 

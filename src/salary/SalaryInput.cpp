@@ -3,15 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "common/AsciiCase.h"
+
 namespace vz {
 
 bool IsWorkbookFile(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  const std::string ext = AsciiLowerCopy(path.extension().string());
   static constexpr std::array<std::string_view, 4> kWorkbooks = {".xls", ".xlsx", ".csv", ".tsv"};
   for (std::string_view known : kWorkbooks) {
     if (ext == known) {

@@ -11,7 +11,7 @@
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
-#include "refdata/BaseContext.h"
+#include "refdata/BankCode.h"
 
 namespace vz {
 namespace {
@@ -84,14 +84,6 @@ std::string RecordLine(const TBTRecord& record) {
   return line;
 }
 
-std::string BankNameOf(std::string_view bankCode) {
-  // Without a branch list (a program part run without the context) no branch is known.
-  if (Context == nullptr || !Context->BankCodes) {
-    return {};
-  }
-  return Context->BankCodes->GetBankName(bankCode);
-}
-
 // The numbers (position plus one) of the records whose amount is no amount for the bank,
 // separated by ","; empty when there is none.
 std::string InvalidAmountRecords(const std::vector<std::unique_ptr<TBTRecord>>& records) {
@@ -107,7 +99,7 @@ std::string InvalidAmountRecords(const std::vector<std::unique_ptr<TBTRecord>>& 
 
 }  // namespace
 
-TBT::TBT() = default;
+TBT::TBT(const TBankCodeList* branches) : branches_(branches) {}
 TBT::~TBT() = default;
 
 int TBT::Count() const {
@@ -233,7 +225,9 @@ void TBT::AddLine(std::string_view line) {
   record->BankCode = std::move(fields[3]);
   record->TransferCode = std::move(fields[4]);
   record->Remark = std::move(fields[5]);
-  record->BankName = BankNameOf(record->BankCode);
+  if (branches_ != nullptr) {
+    record->BankName = branches_->GetBankName(record->BankCode);
+  }
   AddRecord(std::move(record));
 }
 

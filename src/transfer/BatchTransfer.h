@@ -20,6 +20,8 @@
 namespace vz {
 
 // One transfer. Texts are GBK, of any length, as typed or read.
+class TBankCodeList;
+
 struct TBTRecord {
   std::string PayeeAcNo;
   std::string PayeeAcName;
@@ -42,7 +44,10 @@ struct TBatchCheck {
 // record's address stays the same while it is in the batch, so screens may hold pointers to it.
 class TBT {
  public:
-  TBT();
+  // branches names the records read from a file (AddLine, LoadText, LoadFile) after their
+  // branch code; without it, or for a code it lacks, a record read carries no bank name. The
+  // list must outlive the batch.
+  explicit TBT(const TBankCodeList* branches = nullptr);
   ~TBT();
   TBT(const TBT&) = delete;
   TBT& operator=(const TBT&) = delete;
@@ -101,6 +106,7 @@ class TBT {
   void SaveFile(const std::filesystem::path& path) const;
 
  private:
+  const TBankCodeList* branches_;
   std::vector<std::unique_ptr<TBTRecord>> records_;
 };
 

@@ -1,36 +1,15 @@
 #include "update/RunCommand.h"
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "common/Gbk.h"
-#include "platform/DetachedProcess.h"
+#include "platform/Processes.h"
 #include "update/LocalPaths.h"
+#include "update/UpdaterCommandLine.h"
 
 namespace vz {
-
-std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
-  std::vector<std::string> parts;
-  std::string part;
-  bool inPart = false;
-  bool quoted = false;
-  for (char c : commandLine) {
-    if (c == '"') {
-      quoted = !quoted;
-      inPart = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inPart)
-        parts.push_back(std::move(part));
-      part.clear();
-      inPart = false;
-    } else {
-      part += c;
-      inPart = true;
-    }
-  }
-  if (inPart)
-    parts.push_back(std::move(part));
-  return parts;
-}
 
 int StartCommandLine(std::string_view commandLine) {
   const std::vector<std::string> parts = SplitCommandLine(commandLine);

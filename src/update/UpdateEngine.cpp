@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/Errors.h"
 #include "common/Gbk.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MoveIntoPlace.h"
@@ -62,7 +63,10 @@ void TUpdateEngine::LogStatus(int number, const std::string& param, int statusCo
 }
 
 void TUpdateEngine::WriteLogLine(const std::string& line) {
-  AppendLogLine(LogFilePath(LogFileName), line);
+  const std::filesystem::path file = UpdateLogPath(platform::DocumentsDirectory(), LogFileName);
+  if (int err = AppendLogLine(file, line)) {
+    RaiseCannotCreate(file, err);
+  }
 }
 
 bool TUpdateEngine::Ask(const std::string& text) {

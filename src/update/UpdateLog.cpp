@@ -1,44 +1,55 @@
 #include "update/UpdateLog.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "common/Errors.h"
-#include "common/Gbk.h"
-#include "platform/Files.h"
-#include "platform/Platform.h"
-#include "update/LocalPaths.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace vz {
 
-std::string FormatStatusLogLine(const DateTime& when, char dateSeparator, char timeSeparator,
-                                int number, std::string_view text, int statusCode, int errorCode) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%02d%c%02d%c%04d %02d%c%02d%c%02d", when.day, dateSeparator,
+std::filesystem::path UpdateLogPath(const std::filesystem::path& documentsDir,
+                                    std::string_view logFileName) {
+  std::string name(logFileName);
+  if (name.find_first_of("\\/:") == std::string::npos) {
+    return documentsDir / name;
+  }
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+std::string FormatLogTime(const DateTime& when, char dateSeparator, char timeSeparator) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d%c%02d%c%04d %02d%c%02d%c%02d", when.day, dateSeparator,
                 when.month, dateSeparator, when.year, when.hour, timeSeparator, when.minute,
                 timeSeparator, when.second);
-  std::string line = stamp;
+  return text;
+}
+
+std::string FormatStatusLogLine(const DateTime& when, char dateSeparator, char timeSeparator,
+                                int number, std::string_view text, int statusCode, int errorCode) {
+  std::string line = FormatLogTime(when, dateSeparator, timeSeparator);
   line += " : [" + std::to_string(number) + "] ";
   line += text;
   line += " (Status:" + std::to_string(statusCode) + ") (Error:" + std::to_string(errorCode) + ")";
   return line;
 }
 
-std::filesystem::path LogFilePath(std::string_view logFileName) {
-  for (size_t pos = 0; pos < logFileName.size(); pos += GbkCharLength(logFileName, pos)) {
-    const char c = logFileName[pos];
-    if (c == '\\' || c == '/' || c == ':') {
-      return ControlPathToLocal(logFileName);
-    }
+int AppendLogLine(const std::filesystem::path& logFile, std::string_view line) {
+  int fd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return errno;
   }
-  return platform::DocumentsDirectory() / GbkToPath(logFileName);
-}
-
-void AppendLogLine(const std::filesystem::path& path, std::string_view line) {
   std::string bytes(line);
   bytes += "\r\n";
-  if (int err = platform::AppendToFile(path, bytes)) {
-    RaiseCannotCreate(path, err);
+  int err = 0;
+  // One write per line, so lines of two writers never interleave.
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    err = errno != 0 ? errno : EIO;
   }
+  ::close(fd);
+  return err;
 }
 
 }  // namespace vz

@@ -1,6 +1,7 @@
 #pragma once
 
-// The update log: status lines with their date, number and codes, and the file they go to.
+// The update log: where it lives and how its lines look. The engine and the updater write the
+// same file.
 
 #include <filesystem>
 #include <string>
@@ -10,17 +11,22 @@
 
 namespace vz {
 
-// "dd/mm/yyyy hh:nn:ss : [number] text (Status:status) (Error:error)", with dateSeparator and
-// timeSeparator in the places of "/" and ":" of the date and time.
+// The log file: logFileName itself when it holds "\", "/" or ":" (a "\" standing for "/"),
+// else documentsDir + "/" + logFileName.
+std::filesystem::path UpdateLogPath(const std::filesystem::path& documentsDir,
+                                    std::string_view logFileName);
+
+// "dd/mm/yyyy hh:nn:ss", the pattern that starts every dated line of the log, with the user's
+// separators in the places of "/" and ":" where the caller knows them.
+std::string FormatLogTime(const DateTime& when, char dateSeparator = '/', char timeSeparator = ':');
+
+// A status line of the engine: the time as above, " : [", the number, "] ", the text,
+// " (Status:", the status code, ") (Error:", the error code, ")".
 std::string FormatStatusLogLine(const DateTime& when, char dateSeparator, char timeSeparator,
                                 int number, std::string_view text, int statusCode, int errorCode);
 
-// The log file of a log file name: the name itself when it holds "\", "/" or ":" (a control
-// file style path, "\" between names), else the user's documents folder + the name.
-std::filesystem::path LogFilePath(std::string_view logFileName);
-
-// Appends the line and a CR LF to the file, creating it when it is missing. Raises "Cannot
-// create file ..." when the file cannot be written.
-void AppendLogLine(const std::filesystem::path& path, std::string_view line);
+// Appends line and a line end to the log, creating the file when it is missing. Returns 0 or an
+// errno value.
+int AppendLogLine(const std::filesystem::path& logFile, std::string_view line);
 
 }  // namespace vz

@@ -94,5 +94,32 @@ TEST(NumberForms, FormatMoneyGroupsAndRoundsHalfAwayFromZero) {
   EXPECT_EQ(RoundTo2(19999.994), 19999.99);
 }
 
+// The fast form for workbook numbers must give FloatToStr15's text exactly, appended.
+TEST(NumberForms, AppendFloatToStr15MatchesFloatToStr15) {
+  const double values[] = {0.0,
+                           -0.0,
+                           1500,
+                           12.5,
+                           -3.25,
+                           0.1 + 0.2,
+                           1.0 / 3,
+                           6222020200112233.0,
+                           999999999999999.0,
+                           1e15,
+                           123456789012345.6,
+                           0.00001,
+                           1e-7,
+                           1.23456789012346e17,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double value : values) {
+    std::string out = "x|";
+    AppendFloatToStr15(value, out);
+    EXPECT_EQ(out, "x|" + FloatToStr15(value)) << value;
+  }
+}
+
 }  // namespace
 }  // namespace vz

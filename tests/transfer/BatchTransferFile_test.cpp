@@ -11,7 +11,7 @@
 
 #include "common/Errors.h"
 #include "common/TextFile.h"
-#include "refdata/BaseContext.h"
+#include "refdata/BankCode.h"
 #include "support/TestSupport.h"
 #include "transfer/BatchTransfer.h"
 
@@ -34,11 +34,8 @@ class BatchFile : public ::testing::Test {
     data_.Write("BankCode.ini", G("#银行类别代码|地市代码|网点行号|清算行号|备用|网点名称|\r\n"
                                   "102|1101|102110199993|102110100001||工行北京分行营业部|\r\n"
                                   "105|1101|105100000017|105100000017||建行北京分行|\r\n"));
-    context_ = std::make_unique<TContext>(data_.path());
-    saved_ = Context;
-    Context = context_.get();
+    branches_.LoadFile(data_.path() / "BankCode.ini");
   }
-  void TearDown() override { Context = saved_; }
 
   static TBTRecord Transfer(double amount, std::string remark = G("货款")) {
     TBTRecord record;
@@ -63,12 +60,11 @@ class BatchFile : public ::testing::Test {
 
   test::ScratchDir data_;
   test::ScratchDir dir_;
-  std::unique_ptr<TContext> context_;
-  TContext* saved_ = nullptr;
+  TBankCodeList branches_;
 };
 
 TEST_F(BatchFile, SaveWritesOneLinePerRecordEachFieldClosedByBar) {
-  TBT batch;
+  TBT batch(&branches_);
   batch.AddRecord(Transfer(12.50, ""));
   batch.AddRecord(Transfer(1500, G("工资")));
   auto file = dir_ / "out.txt";
@@ -79,7 +75,7 @@ TEST_F(BatchFile, SaveWritesOneLinePerRecordEachFieldClosedByBar) {
                                      "|\r\n");
 
   // An empty batch replaces the content with zero bytes; no temporary file stays behind.
-  TBT().SaveFile(file);
+  TBT(&branches_).SaveFile(file);
   EXPECT_EQ(ReadFileBytes(file), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 }
@@ -98,11 +94,11 @@ TEST_F(BatchFile, AmountsAreWrittenInShortFormAndReadBackExactly) {
       {1e16, "1E16"},
   };
   for (const auto& [amount, text] : cases) {
-    TBT batch;
+    TBT batch(&branches_);
     batch.AddRecord(Transfer(amount));
     std::string saved = batch.SaveText();
     EXPECT_EQ(saved.substr(0, saved.find('|')), text);
-    TBT back;
+    TBT back(&branches_);
     back.LoadText(saved);
     ASSERT_EQ(back.Count(), 1) << text;
     EXPECT_EQ(back.Records(0).Amount, amount) << text;
@@ -110,7 +106,7 @@ TEST_F(BatchFile, AmountsAreWrittenInShortFormAndReadBackExactly) {
 }
 
 TEST_F(BatchFile, SaveAndReadBackGiveTheSameRecords) {
-  TBT batch;
+  TBT batch(&branches_);
   for (double amount : {0.01, 12.5, 19999.99, 20000.0, 0.0000001, 123456789012.345}) {
     batch.AddRecord(Transfer(amount));
   }
@@ -125,7 +121,7 @@ TEST_F(BatchFile, SaveAndReadBackGiveTheSameRecords) {
 
   auto file = dir_ / G("批量转账_2024-05-01.txt");
   batch.SaveFile(file);
-  TBT back;
+  TBT back(&branches_);
   back.LoadFile(file);
   ASSERT_EQ(back.Count(), batch.Count());
   for (int i = 0; i < batch.Count(); ++i) {
@@ -161,7 +157,7 @@ TEST_F(BatchFile, LinesAreReadByTheFileRules) {
       {"lone comment mark", "#", std::nullopt},
   };
   for (const auto& c : cases) {
-    TBT batch;
+    TBT batch(&branches_);
     batch.AddLine(c.line);
     ASSERT_EQ(batch.Count(), c.record ? 1 : 0) << c.name;
     if (c.record) {
@@ -182,7 +178,7 @@ TEST_F(BatchFile, FaultyLinesRaiseTheirErrors) {
       {" #" + tail + "x|", "' #' is not a valid floating point value"},  // not a comment
   };
   for (const auto& c : cases) {
-    TBT batch;
+    TBT batch(&branches_);
     EXPECT_EQ(ErrorOf([&] { batch.AddLine(c.first); }), c.second) << c.first;
     EXPECT_EQ(batch.Count(), 0) << c.first;
   }
@@ -190,7 +186,7 @@ TEST_F(BatchFile, FaultyLinesRaiseTheirErrors) {
 
 TEST_F(BatchFile, ReadingStopsAtTheFirstFaultyLineKeepingWhatCameBefore) {
   const std::string tail = "|6222|" + G("张三") + "|102110199993|102110100001|x|";
-  TBT batch;
+  TBT batch(&branches_);
   batch.AddRecord(Transfer(99));  // loading appends
   auto file = dir_.Write(
       "in.txt", "#header\r\n1" + tail + "\n2" + tail + "\r3" + tail + "\r\n\r\n4" + tail + "\r\n");
@@ -201,17 +197,17 @@ TEST_F(BatchFile, ReadingStopsAtTheFirstFaultyLineKeepingWhatCameBefore) {
   }
 
   // A zero byte ends the text; a final line end makes no empty line.
-  TBT zero;
+  TBT zero(&branches_);
   zero.LoadText("1" + tail + "\r\n2" + tail + std::string(1, '\0') + "garbage\r\n");
   EXPECT_EQ(zero.Count(), 2);
 
-  TBT empty;
+  TBT empty(&branches_);
   empty.LoadFile(dir_.Write("empty.txt", ""));
   EXPECT_EQ(empty.Count(), 0);
 }
 
 TEST_F(BatchFile, MissingFileRaisesCannotOpenAndAddsNothing) {
-  TBT batch;
+  TBT batch(&branches_);
   auto missing = dir_ / "missing.txt";
   EXPECT_EQ(ErrorOf([&] { batch.LoadFile(missing); }),
             "Cannot open file \"" + missing.string() + "\". " + SystemReason(ENOENT));
@@ -240,7 +236,7 @@ TEST_F(BatchFile, SaveRefusesFieldsThatWouldNotReadBackAndWritesNothing) {
   };
   auto file = dir_.Write("old.txt", "old\r\n");
   for (const auto& c : cases) {
-    TBT batch;
+    TBT batch(&branches_);
     batch.AddRecord(Transfer(1));
     batch.AddRecord(Transfer(2))->*c.field = c.value;
     EXPECT_EQ(ErrorOf([&] { batch.SaveFile(file); }), c.message);
@@ -250,14 +246,14 @@ TEST_F(BatchFile, SaveRefusesFieldsThatWouldNotReadBackAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
   }
 
-  TBT nan;
+  TBT nan(&branches_);
   nan.AddRecord(Transfer(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_EQ(ErrorOf([&] { nan.SaveFile(file); }), G("无法保存：第1条记录的交易金额不是有效的数字"));
   EXPECT_EQ(ReadFileBytes(file), "old\r\n");
 }
 
 TEST_F(BatchFile, FileThatCannotBeCreatedKeepsItsOldContent) {
-  TBT batch;
+  TBT batch(&branches_);
   batch.AddRecord(Transfer(1));
   auto readOnly = dir_.Write("ro.txt", "old\r\n");
   std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);

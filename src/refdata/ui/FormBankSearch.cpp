@@ -14,13 +14,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/QtText.h"
-#include "app/WindowPlacement.h"
 #include "common/ConstValues.h"
 #include "common/Gbk.h"
 #include "common/UtilLib.h"
+#include "common/ui/Guard.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/QtText.h"
+#include "common/ui/WindowPlacement.h"
 #include "refdata/BaseContext.h"
 #include "refdata/SearchKeywords.h"
 
@@ -86,10 +86,6 @@ class TListBelowStyle : public QProxyStyle {
 BankSearchHook& Hook() {
   static BankSearchHook hook;
   return hook;
-}
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
 }
 
 // The four hint lines; lines 2 and 4 begin with two full-width blanks.

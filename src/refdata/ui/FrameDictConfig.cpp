@@ -13,19 +13,16 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/Artwork.h"
-#include "app/Guard.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
+#include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 
 namespace vz {
 
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // The first branch of each payee's code (as GetBankName finds it; nullptr when no branch has
 // the code), found in one pass over the branch list instead of one pass per payee.
@@ -57,8 +54,8 @@ QTableWidgetItem* Cell(std::string_view gbk) {
 
 }  // namespace
 
-TfrmDictConfig::TfrmDictConfig(TfrmMain* owner, std::filesystem::path payeeFile)
-    : WorkFrame(owner), payeeFile_(std::move(payeeFile)) {
+TfrmDictConfig::TfrmDictConfig(WorkFrameHost* host, std::filesystem::path payeeFile)
+    : WorkFrame(host), payeeFile_(std::move(payeeFile)) {
   setObjectName(QStringLiteral("frmDictConfig"));
 
   actDelPayee =
@@ -69,11 +66,9 @@ TfrmDictConfig::TfrmDictConfig(TfrmMain* owner, std::filesystem::path payeeFile)
   actRefreshPayee->setObjectName(QStringLiteral("actRefreshPayee"));
   actExit = new QAction(ArtworkIcon(QStringLiteral("exit.svg")), Text("返回"), this);
   actExit->setObjectName(QStringLiteral("actExit"));
-  connect(actDelPayee, &QAction::triggered, this,
-          [this] { Guard([this] { actDelPayeeExecute(); }); });
-  connect(actRefreshPayee, &QAction::triggered, this,
-          [this] { Guard([this] { actRefreshPayeeExecute(); }); });
-  connect(actExit, &QAction::triggered, this, [this] { Guard([this] { actExitExecute(); }); });
+  ConnectGuarded(actDelPayee, this, &TfrmDictConfig::actDelPayeeExecute);
+  ConnectGuarded(actRefreshPayee, this, &TfrmDictConfig::actRefreshPayeeExecute);
+  ConnectGuarded(actExit, this, &TfrmDictConfig::actExitExecute);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/WorkFrame.h"
+#include "common/ui/WorkFrame.h"
 #include "refdata/PayeeAccount.h"
 
 class QAction;
@@ -23,7 +23,7 @@ class TfrmDictConfig : public WorkFrame {
  public:
   // payeeFile is where a deletion saves the payee list; empty means the program directory's
   // PayeeAcccount.ini.
-  explicit TfrmDictConfig(TfrmMain* owner, std::filesystem::path payeeFile = {});
+  explicit TfrmDictConfig(WorkFrameHost* host, std::filesystem::path payeeFile = {});
 
   // LoadGrid, then SetGridHeaders.
   void InitFrame() override;

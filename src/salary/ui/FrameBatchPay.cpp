@@ -18,18 +18,18 @@
 #include <limits>
 #include <utility>
 
-#include "app/Artwork.h"
-#include "app/FormMain.h"
-#include "app/FormProgress.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
+#include "common/ui/Artwork.h"
+#include "common/ui/FileTextValidator.h"
+#include "common/ui/FormProgress.h"
+#include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "salary/Data.h"
 #include "salary/Sheet.h"
 #include "salary/ui/SalarySheetModel.h"
-#include "transfer/ui/FileTextValidator.h"
 
 // The resources live in a static library: register them explicitly, once.
 static void RegisterBatchPayArtwork() {
@@ -60,10 +60,6 @@ constexpr int kRowNumberWidth = 64;
 constexpr int kFirstColumnWidths[] = {120, 104, 102, 120};
 constexpr int kOtherColumnWidth = 64;
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 QIcon BatchPayIcon(const char* name) {
   RegisterBatchPayArtwork();
   return QIcon(QStringLiteral(":/artwork/batchpay/") + QLatin1String(name));
@@ -93,21 +89,13 @@ class TSalaryCellDelegate : public QStyledItemDelegate {
     editor->setFrame(false);
     editor->setFont(option.font);
     editor->setValidator(new TFileTextValidator(editor, [this, editor](const QString& refused) {
-      QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), RefusalText(refused),
-                         editor);
+      QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())),
+                         TFileTextValidator::RefusalNote(refused), editor);
       if (refused_) {
         refused_(refused);
       }
     }));
     return editor;
-  }
-
-  static QString RefusalText(const QString& refused) {
-    QStringList quoted;
-    for (const char32_t c : refused.toUcs4()) {
-      quoted << Text("“") + QString::fromUcs4(&c, 1) + Text("”");
-    }
-    return Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
   }
 
  private:
@@ -116,8 +104,8 @@ class TSalaryCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TfrmBatchPay::TfrmBatchPay(TfrmMain* owner, std::filesystem::path appDir)
-    : WorkFrame(owner), appDir_(std::move(appDir)), model_(new TSalarySheetModel(this)) {
+TfrmBatchPay::TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir)
+    : WorkFrame(host), appDir_(std::move(appDir)), model_(new TSalarySheetModel(this)) {
   setObjectName(QStringLiteral("frmBatchPay"));
   CreateActions();
   CreateToolBar();
@@ -151,8 +139,7 @@ void TfrmBatchPay::CreateActions() {
                      void (TfrmBatchPay::*handler)()) {
     auto* action = new QAction(icon, Text(caption), this);
     action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Guard([&] { (this->*handler)(); }); });
+    ConnectGuarded(action, this, handler);
     return action;
   };
   actImport = make("actImport", "导入标准文件", {}, &TfrmBatchPay::actImportExecute);
@@ -366,7 +353,7 @@ void TfrmBatchPay::FinishEdit() {
 }
 
 void TfrmBatchPay::ShowRefused(const QString& refused) {
-  lastRefusal_ = TSalaryCellDelegate::RefusalText(refused);
+  lastRefusal_ = TFileTextValidator::RefusalNote(refused);
 }
 
 // ------------------------------------------------------------------ commands
@@ -450,8 +437,8 @@ void TfrmBatchPay::actCheckExecute() {
 }
 
 void TfrmBatchPay::actHelpExecute() {
-  if (MainForm()) {
-    MainForm()->actHelpExecute();
+  if (Host()) {
+    Host()->ShowHelp();
   }
 }
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/WorkFrame.h"
 #include "common/Config.h"
 #include "common/UtilLib.h"
+#include "common/ui/WorkFrame.h"
 
 class QAction;
 class QLabel;
@@ -38,7 +38,7 @@ class TfrmBatchPay : public WorkFrame {
 
  public:
   // appDir is where the configuration file is read (the program directory).
-  explicit TfrmBatchPay(TfrmMain* owner, std::filesystem::path appDir = GetAppDir());
+  explicit TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir = GetAppDir());
   ~TfrmBatchPay() override;
 
   // LoadConfig, then NewSheet. Raises "Cannot open file ..." when the configuration file cannot

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/QtText.h"
+#include "common/ui/QtText.h"
 #include "salary/Sheet.h"
 
 namespace vz {

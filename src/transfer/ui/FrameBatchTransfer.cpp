@@ -24,29 +24,25 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/FormMain.h"
-#include "app/Guard.h"
-#include "app/ProgramFont.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
+#include "common/ui/FileTextValidator.h"
+#include "common/ui/Guard.h"
+#include "common/ui/GuardedAction.h"
+#include "common/ui/ProgramFont.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 #include "refdata/ui/FormBankSearch.h"
 #include "transfer/BatchTransfer.h"
 #include "transfer/ui/AmountEdit.h"
-#include "transfer/ui/FileTextValidator.h"
 #include "transfer/ui/FoldSplitter.h"
 
 namespace vz {
 
 namespace {
-
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 constexpr int kPanelWidth = 384;
 constexpr int kCascadeWidth = 81;  // province and city lists
@@ -106,8 +102,8 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 
 }  // namespace
 
-TfrmBatchTransfer::TfrmBatchTransfer(TfrmMain* owner, const std::filesystem::path& appDir)
-    : WorkFrame(owner), appDir_(appDir) {
+TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem::path& appDir)
+    : WorkFrame(host), appDir_(appDir) {
   setObjectName(QString::fromLatin1(FrameBatchTransferName));
   QFont screenFont(ProgramFontFamily());
   screenFont.setPixelSize(12);
@@ -148,8 +144,7 @@ QAction* TfrmBatchTransfer::MakeAction(const char* name, const QString& caption,
                                        void (TfrmBatchTransfer::*handler)()) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString::fromLatin1(name));
-  connect(action, &QAction::triggered, this,
-          [this, handler] { Guard([&] { (this->*handler)(); }); });
+  ConnectGuarded(action, this, handler);
   return action;
 }
 
@@ -371,7 +366,7 @@ void TfrmBatchTransfer::SetTabOrder() {
 // ------------------------------------------------------------------ lists
 
 void TfrmBatchTransfer::InitFrame() {
-  batch_ = std::make_unique<TBT>();
+  batch_ = std::make_unique<TBT>(Context->BankCodes.get());
   {
     const QSignalBlocker block(cboProvince);
     provinces_->SetEntries(Context->Provinces->Entries());
@@ -514,8 +509,8 @@ bool TfrmBatchTransfer::eventFilter(QObject* watched, QEvent* event) {
                      key->matches(QKeySequence::DeleteEndOfLine) ||
                      key->matches(QKeySequence::DeleteCompleteLine);
   }
-  if (event->type() == QEvent::Hide && MainForm() && watched == MainForm()->DictConfigFrame &&
-      Context && batch_) {
+  if (event->type() == QEvent::Hide && payeeScreen_ && watched == payeeScreen_ && Context &&
+      batch_) {
     Guard([this] { RefreshFrame(); });
   }
   return WorkFrame::eventFilter(watched, event);
@@ -560,11 +555,7 @@ void TfrmBatchTransfer::actShowPayeeInfoExecute() {
 }
 
 void TfrmBatchTransfer::ShowRefused(QWidget* box, const QString& refused) {
-  QStringList quoted;
-  for (const uint c : refused.toUcs4()) {
-    quoted << Text("“") + QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1) + Text("”");
-  }
-  lastRefusal_ = Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
+  lastRefusal_ = TFileTextValidator::RefusalNote(refused);
   QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), lastRefusal_, box);
 }
 
@@ -806,19 +797,19 @@ void TfrmBatchTransfer::actSaveExecute() {
 }
 
 void TfrmBatchTransfer::actHelpExecute() {
-  if (MainForm()) {
-    MainForm()->actHelpExecute();
+  if (Host()) {
+    Host()->ShowHelp();
   }
 }
 
 void TfrmBatchTransfer::actOpenFilePayeeAcExecute() {
-  if (!MainForm()) {
+  if (!Host()) {
     return;
   }
-  MainForm()->actSetPayeeAccountExecute();
   // The payee screen covers the editor, which stays visible beneath: when the user returns from
   // it, the account list must not offer payees that were just deleted.
-  if (QWidget* payees = MainForm()->DictConfigFrame) {
+  if (QWidget* payees = Host()->ShowPayeeScreen()) {
+    payeeScreen_ = payees;
     payees->installEventFilter(this);
   }
 }

@@ -4,13 +4,14 @@
 // payee's branch chosen through province, city and bank type (or found by the branch search),
 // adds it to the grid of records, and checks, saves or imports the batch transfer file.
 
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/WorkFrame.h"
 #include "common/UtilLib.h"
+#include "common/ui/WorkFrame.h"
 #include "refdata/BankCode.h"
 #include "refdata/BankType.h"
 #include "refdata/City.h"
@@ -40,7 +41,8 @@ class TfrmBatchTransfer : public WorkFrame {
 
  public:
   // appDir: the program directory, where the payee file is written.
-  explicit TfrmBatchTransfer(TfrmMain* owner, const std::filesystem::path& appDir = GetAppDir());
+  explicit TfrmBatchTransfer(WorkFrameHost* host,
+                             const std::filesystem::path& appDir = GetAppDir());
   ~TfrmBatchTransfer() override;
 
   // Creates the empty batch and fills the province, bank type, purpose and account lists from
@@ -164,6 +166,8 @@ class TfrmBatchTransfer : public WorkFrame {
   void SelectRow(int row);
 
   std::filesystem::path appDir_;
+  // The payee screen the host opened over the editor, watched for its hiding.
+  QPointer<QWidget> payeeScreen_;
   std::unique_ptr<TBT> batch_;
   TRefListModel<TProvince>* provinces_;
   TRefListModel<TCity>* cities_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/QtText.h"
+#include "common/ui/QtText.h"
 
 namespace vz {
 

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/Artwork.h"
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
 #include "common/ConstValues.h"
 #include "common/UtilLib.h"
+#include "common/ui/Artwork.h"
 #include "platform/Platform.h"
 #include "support/ui/ScriptedPrompts.h"
 

@@ -10,10 +10,10 @@
 
 #include "app/FormMain.h"
 #include "app/Screens.h"
-#include "app/WorkFrame.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/UtilLib.h"
+#include "common/ui/WorkFrame.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 #include "support/ui/ScriptedPrompts.h"

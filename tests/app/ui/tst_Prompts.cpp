@@ -4,13 +4,14 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 #include <stdexcept>
 
 #include "app/Application.h"
-#include "app/Guard.h"
-#include "app/Prompts.h"
-#include "app/QtText.h"
 #include "common/Errors.h"
+#include "common/ui/Guard.h"
+#include "common/ui/Prompts.h"
+#include "common/ui/QtText.h"
 #include "support/TestSupport.h"
 #include "support/ui/ScriptedPrompts.h"
 
@@ -27,6 +28,8 @@ class TestPrompts : public QObject {
   void guardShowsTheErrorAndGoesOn();
   void textCrossesTheEdge();
   void errorEscapingAnEventHandlerIsShown();
+  void scriptThatDoesNotFitFailsTheTest_data();
+  void scriptThatDoesNotFitFailsTheTest();
 };
 
 void TestPrompts::windowsFiltersBecomeQtFilters_data() {
@@ -118,4 +121,37 @@ int main(int argc, char* argv[]) {
   TestPrompts test;
   return QTest::qExec(&test, argc, argv);
 }
-#include "tst_Prompts.moc"
+#include "tst_Prompts.moc"  // The scripted prompts fail the test they serve when the script and the screen disagree.
+void TestPrompts::scriptThatDoesNotFitFailsTheTest_data() {
+  QTest::addColumn<int>("answers");
+  QTest::addColumn<int>("files");
+  QTest::addColumn<int>("questions");
+  QTest::addColumn<int>("dialogs");
+  QTest::newRow("answer never asked for") << 1 << 0 << 0 << 0;
+  QTest::newRow("file never asked for") << 0 << 1 << 0 << 0;
+  QTest::newRow("question without answer") << 0 << 0 << 1 << 0;
+  QTest::newRow("file dialog without answer") << 0 << 0 << 0 << 1;
+  QTest::newRow("more questions than answers") << 1 << 0 << 2 << 0;
+}
+
+void TestPrompts::scriptThatDoesNotFitFailsTheTest() {
+  QFETCH(int, answers);
+  QFETCH(int, files);
+  QFETCH(int, questions);
+  QFETCH(int, dialogs);
+  auto prompts = std::make_unique<ScriptedPrompts>();
+  for (int i = 0; i < answers; ++i) {
+    prompts->QueueAnswer(true);
+  }
+  for (int i = 0; i < files; ++i) {
+    prompts->QueueFile(QStringLiteral("/tmp/x.txt"));
+  }
+  for (int i = 0; i < questions; ++i) {
+    vz::CurrentPrompts().Question(QStringLiteral("?"));
+  }
+  for (int i = 0; i < dialogs; ++i) {
+    vz::CurrentPrompts().OpenFile(QStringLiteral("Open"), QStringLiteral("*.*|*.*"));
+  }
+  QEXPECT_FAIL("", "the script does not fit", Continue);
+  prompts.reset();
+}

@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "app/FormMain.h"
-#include "app/FormProgress.h"
 #include "app/Startup.h"
 #include "common/ConstValues.h"
+#include "common/ui/FormProgress.h"
 #include "refdata/BaseContext.h"
 #include "support/TestSupport.h"
 #include "support/ui/ProgramDir.h"

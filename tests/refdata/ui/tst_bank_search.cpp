@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/QtText.h"
+#include "common/ui/QtText.h"
 #include "refdata/ui/FormBankSearch.h"
 #include "refdata/ui/SmallContext.h"
 #include "support/ui/ScriptedPrompts.h"

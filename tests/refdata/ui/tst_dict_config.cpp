@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/QtText.h"
 #include "common/TextFile.h"
+#include "common/ui/QtText.h"
 #include "refdata/ui/FrameDictConfig.h"
 #include "refdata/ui/SmallContext.h"
 #include "support/ui/ScriptedPrompts.h"

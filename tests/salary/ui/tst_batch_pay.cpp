@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "app/FormMain.h"
-#include "app/FormProgress.h"
 #include "app/Screens.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/ui/FormProgress.h"
 #include "salary/Sheet.h"
 #include "salary/ui/FrameBatchPay.h"
 #include "salary/ui/SalarySheetModel.h"
@@ -274,6 +274,7 @@ void TestBatchPay::typedRowsAreSavedAsSalaryLines() {
   GoTo(*frame, 0, 1);
   Type("Wang\n");
   editor.prompts.Clear();
+  editor.prompts.QueueFile({});  // cancel
   frame->actSave->trigger();
   QCOMPARE(vz::ReadFileBytes(path), saved);
   QVERIFY(editor.prompts.Texts(Kind::Information).isEmpty());
@@ -318,6 +319,7 @@ void TestBatchPay::importsFillTheSheet() {
   frame->actImport->trigger();
   QCOMPARE(Rows(*frame), QStringList{"1|||"});
   QCOMPARE(editor.prompts.Texts(Kind::Information), QStringList{U("第1行,1列,不是有效数字")});
+  editor.prompts.QueueFile({});  // cancel
   frame->actImport->trigger();
   QCOMPARE(Rows(*frame), QStringList{"1|||"});
 

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 
 #include <QStringList>
+#include <QTest>
 
 namespace vz::test {
 
@@ -8,6 +9,26 @@ ScriptedPrompts::ScriptedPrompts() : previous_(SetPrompts(this)) {}
 
 ScriptedPrompts::~ScriptedPrompts() {
   SetPrompts(previous_);
+  VerifyScriptUsed();
+}
+
+void ScriptedPrompts::VerifyScriptUsed() const {
+  // Outside a test function, or after the test already failed, there is nothing to add.
+  if (!QTest::currentTestFunction() || QTest::currentTestFailed()) {
+    return;
+  }
+  QString fault;
+  if (unanswered_ > 0) {
+    fault = QStringLiteral("%1 question(s) or file dialog(s) came without a scripted answer")
+                .arg(unanswered_);
+  } else if (!answers_.isEmpty() || !files_.isEmpty()) {
+    fault = QStringLiteral("%1 scripted answer(s) and %2 file(s) were never asked for")
+                .arg(answers_.size())
+                .arg(files_.size());
+  }
+  if (!fault.isEmpty()) {
+    QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+  }
 }
 
 QStringList ScriptedPrompts::Texts(Kind kind) const {
@@ -22,9 +43,6 @@ QStringList ScriptedPrompts::Texts(Kind kind) const {
 
 void ScriptedPrompts::Clear() {
   log_.clear();
-  answers_.clear();
-  files_.clear();
-  unanswered_ = 0;
 }
 
 void ScriptedPrompts::Information(const QString& text) {

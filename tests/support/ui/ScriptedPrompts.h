@@ -2,13 +2,15 @@
 
 // A test double of the prompts: records every box and dialog shown and gives the answers the
 // test queued. It never opens a real window. Installed for its lifetime; the previous prompts
-// come back when it goes.
+// come back when it goes. When it goes, it fails the running test if a question or file dialog
+// came without a queued answer (an unexpected prompt) or a queued answer was never asked for
+// (a prompt that did not come), so a script that no longer fits the screen cannot pass.
 
 #include <QList>
 #include <QQueue>
 #include <QString>
 
-#include "app/Prompts.h"
+#include "common/ui/Prompts.h"
 
 namespace vz::test {
 
@@ -27,7 +29,7 @@ class ScriptedPrompts : public Prompts {
   ~ScriptedPrompts() override;
 
   // Answers, taken in order. An unanswered question gives No and an unanswered file dialog
-  // gives "cancelled"; both are counted in Unanswered().
+  // gives "cancelled"; both are counted in Unanswered() and fail the test.
   void QueueAnswer(bool yes) { answers_.enqueue(yes); }
   void QueueFile(const QString& path) { files_.enqueue(path); }  // empty = cancel
 
@@ -35,6 +37,7 @@ class ScriptedPrompts : public Prompts {
   // Texts of the boxes of one kind, in order.
   QStringList Texts(Kind kind) const;
   int Unanswered() const { return unanswered_; }
+  // Forgets what was shown; queued answers stay.
   void Clear();
 
   void Information(const QString& text) override;
@@ -47,6 +50,8 @@ class ScriptedPrompts : public Prompts {
 
  private:
   QString NextFile();
+  // Fails the running test for unexpected prompts and answers nobody asked for.
+  void VerifyScriptUsed() const;
 
   Prompts* previous_;
   QList<Shown> log_;

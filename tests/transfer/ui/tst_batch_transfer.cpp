@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "app/QtText.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 #include "refdata/ui/FormBankSearch.h"
 #include "support/TestSupport.h"

@@ -1,0 +1,43 @@
+#pragma once
+
+// A new file that takes a target's place only when it is complete: it is written under a
+// temporary name in the target's directory (created exclusively, with an unpredictable name,
+// never through a link), flushed, and renamed over the target. Until then the target keeps its
+// old content; a staged file that is never committed is removed.
+
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace vz::platform {
+
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Creates the temporary file beside target. Returns 0 or an errno value.
+  int Open(const std::filesystem::path& target);
+  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return temp_; }
+
+  // Flushes the file, gives it the permission bits of the file it replaces (newMode when there
+  // is none), renames it over the target and flushes the directory. Returns 0 or an errno value;
+  // on failure the target is as it was and the temporary file is gone.
+  int Commit(mode_t newMode);
+
+ private:
+  void Discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+};
+
+// Copies source to target through a staged file. A file it replaces keeps its permission bits;
+// a new one gets the source's. Returns 0 or an errno value.
+int CopyFileStaged(const std::filesystem::path& source, const std::filesystem::path& target);
+
+}  // namespace vz::platform
