@@ -4,7 +4,7 @@
 The core folders form a stack, each may include itself and those below it; no core folder
 includes Qt. A ui/ folder may include the core and common/ui/, never app/ and never another
 feature's ui/ (the transfer editor may open the branch search dialog of refdata/ui/). Only app/
-knows every screen. The command-line companion and the updater use the core only.
+knows every screen. The command-line companion, the updater and the build tools use the core only.
 
 Usage: scripts/check_layers.py [SOURCE_ROOT]   (default: the repository's src/)
 Prints each include that breaks a rule and exits with 1 when there is one.
@@ -34,7 +34,7 @@ def allowed_folders(folder):
         return set(CORE[: CORE.index(folder) + 1])
     if folder in UI_EXTRA:
         return set(CORE) | set(UI_EXTRA[folder]) | {folder}
-    if folder in ("cli", "updater"):
+    if folder in ("cli", "updater", "tools"):
         return set(CORE) | {folder}
     raise KeyError(folder)
 
@@ -62,7 +62,7 @@ def check(root):
         except KeyError:
             faults.append(f"{relative}: folder {folder}/ has no place in the layer rules")
             continue
-        core = folder in CORE or folder in ("cli", "updater")
+        core = folder in CORE or folder in ("cli", "updater", "tools")
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
