@@ -20,6 +20,8 @@
 
 #include "common/ConstValues.h"
 #include "common/ui/Artwork.h"
+#include "common/ui/CellGrid.h"
+#include "common/ui/ColumnFit.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/FormProgress.h"
 #include "common/ui/Guard.h"
@@ -124,7 +126,17 @@ TfrmBatchPay::TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir)
   layout->addWidget(ToolBar1);
   layout->addWidget(grdDatas, 1);
   layout->addWidget(StatusBar1);
+  // Opening the screen puts the keys into the grid's current cell.
+  setFocusProxy(grdDatas);
 
+  // A value typed in widens its column when it would not show whole.
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            if (from == to && from.isValid()) {
+              fitter_->Grow(from.column(), grdDatas->fontMetrics().horizontalAdvance(
+                                               from.data(Qt::DisplayRole).toString()));
+            }
+          });
   connect(model_, &TSalarySheetModel::Refused, this,
           [this](const QModelIndex&, const QString& c) { ShowRefused(c); });
 }
@@ -225,7 +237,7 @@ void TfrmBatchPay::CreateToolBar() {
 }
 
 void TfrmBatchPay::CreateGrid() {
-  grdDatas = new QTableView(this);
+  grdDatas = new TCellGrid(this);
   grdDatas->setObjectName(QStringLiteral("grdDatas"));
   grdDatas->setModel(model_);
   grdDatas->setItemDelegate(
@@ -259,6 +271,9 @@ void TfrmBatchPay::CreateGrid() {
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(std::max(kHeaderHeight, grdDatas->fontMetrics().height() + 8));
   rows->setHighlightSections(false);
+
+  fitter_ = new TColumnFitter(
+      grdDatas, std::vector<int>(std::begin(kFirstColumnWidths), std::end(kFirstColumnWidths)));
 }
 
 void TfrmBatchPay::InitFrame() {
@@ -274,23 +289,34 @@ void TfrmBatchPay::LoadConfig() {
   sheet_ = std::move(sheet);
   Layout = std::move(layout);
   OutputLines.clear();
+  fitter_->Reset();
+}
 
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    grdDatas->setColumnWidth(c, static_cast<size_t>(c) < std::size(kFirstColumnWidths)
-                                    ? kFirstColumnWidths[c]
-                                    : kOtherColumnWidth);
+void TfrmBatchPay::FitColumns() {
+  if (!sheet_) {
+    return;
+  }
+  const QFontMetrics metrics = grdDatas->fontMetrics();
+  for (size_t c = 1; c <= sheet_->ColumnCount(); ++c) {
+    TWidestText widest(metrics);
+    for (size_t r = 1; r <= sheet_->RowCount(); ++r) {
+      widest.Add(std::string_view(sheet_->Cell(r, c)));
+    }
+    fitter_->Fit(static_cast<int>(c) - 1, widest.Width());
   }
 }
 
 void TfrmBatchPay::NewSheet() {
   FinishEdit();
   model_->ChangeSheet([](TSalarySheet& sheet) { sheet.NewSheet(); });
+  fitter_->Reset();
   SetCurrentCell(1, 1);
 }
 
 void TfrmBatchPay::LoadLines(const std::vector<std::string>& lines) {
   FinishEdit();
   model_->ChangeSheet([&lines](TSalarySheet& sheet) { sheet.LoadLines(lines); });
+  FitColumns();
   SetCurrentCell(1, 1);
   actCheckExecute();
 }

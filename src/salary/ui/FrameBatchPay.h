@@ -30,6 +30,7 @@ class QToolButton;
 
 namespace vz {
 
+class TColumnFitter;
 class TSalarySheet;
 class TSalarySheetModel;
 
@@ -106,6 +107,8 @@ class TfrmBatchPay : public WorkFrame {
   void CreateActions();
   void CreateToolBar();
   void CreateGrid();
+  // Every column as wide as its longest value, its caption and its layout width need.
+  void FitColumns();
   // The grid's current data row (1..) or 0 when no cell is current.
   size_t CurrentRow() const;
   // Makes (row, column) of the sheet, counted from 1 and clamped to the sheet, the current cell.
@@ -118,6 +121,7 @@ class TfrmBatchPay : public WorkFrame {
   std::filesystem::path appDir_;
   std::unique_ptr<TSalarySheet> sheet_;
   TSalarySheetModel* model_;
+  TColumnFitter* fitter_ = nullptr;
   QString lastRefusal_;
 };
 

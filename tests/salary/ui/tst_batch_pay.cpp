@@ -23,6 +23,7 @@
 #include "salary/ui/FrameBatchPay.h"
 #include "salary/ui/SalarySheetModel.h"
 #include "support/TestSupport.h"
+#include "support/ui/GridView.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::TfrmBatchPay;
@@ -160,6 +161,13 @@ class TestBatchPay : public QObject {
   void insertDeleteAndKeys();
   void screenIsHostedAndKeepsItsSheet();
   void charactersGbkCannotHoldAreRefused();
+  void typingRightAfterClickingTheCurrentCellKeepsEveryKey_data();
+  void typingRightAfterClickingTheCurrentCellKeepsEveryKey();
+  void clickingTheCurrentCellOpensItsEditor();
+  void openingTheScreenPutsTheKeysIntoTheCurrentCell();
+  void valuesAndCaptionsShowWhole_data();
+  void valuesAndCaptionsShowWhole();
+  void aTypedValueWidensItsColumn();
 };
 
 void TestBatchPay::newSheetFailsAtTheFirstCell_data() {
@@ -457,7 +465,8 @@ void TestBatchPay::screenIsHostedAndKeepsItsSheet() {
   TfrmBatchPay* frame = editor.Open();
   QVERIFY(frame && frame->isVisible());
   QCOMPARE(frame->grdDatas->columnWidth(0), 120);
-  QCOMPARE(frame->grdDatas->columnWidth(2), 102);
+  QVERIFY(frame->grdDatas->columnWidth(1) >= 104);
+  QVERIFY(frame->grdDatas->columnWidth(2) >= 102);  // the last one also fills the grid
   QCOMPARE(frame->grdDatas->verticalHeader()->width(), 64);
   QCOMPARE(frame->grdDatas->horizontalHeader()->height(), 22);
   GoTo(*frame, 0, 0);
@@ -495,7 +504,8 @@ void TestBatchPay::charactersGbkCannotHoldAreRefused() {
   QApplication::clipboard()->setText(U("|明\r\n¥䶮"));
   cell->paste();
   QCOMPARE(cell->text(), U("Li明"));
-  QCOMPARE(frame->LastRefusal(), U("“¥”、“䶮” 无法以GBK编码写入文件，未予输入。"));
+  QCOMPARE(frame->LastRefusal(), U("“|”、换行符 不能用在文件的字段中，未予输入。"
+                                   "“¥”、“䶮” 无法以GBK编码写入文件，未予输入。"));
   Type("\n");
 
   // The sheet itself takes no such text from anywhere.
@@ -509,6 +519,87 @@ void TestBatchPay::charactersGbkCannotHoldAreRefused() {
   editor.prompts.QueueFile(PathText(out / "salary.txt"));
   frame->actSave->trigger();
   QCOMPARE(vz::ReadFileBytes(out / "salary.txt"), "6222|Li" + G("明") + "|100|\r\n");
+}
+
+void TestBatchPay::typingRightAfterClickingTheCurrentCellKeepsEveryKey_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("account number") << QStringLiteral("6222020200001234567");
+  QTest::newRow("three digits") << QStringLiteral("999");
+}
+
+void TestBatchPay::typingRightAfterClickingTheCurrentCellKeepsEveryKey() {
+  QFETCH(QString, typed);
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  QTableView* grid = frame->grdDatas;
+  // The first cell is current after opening; a click on it, then keys at once.
+  const QModelIndex first = grid->model()->index(0, 0);
+  QCOMPARE(grid->currentIndex(), first);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+  Type(typed);
+  // Past the double-click interval the click's own edit must not open a fresh editor.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  QVERIFY(CellEditor(*frame));
+  QCOMPARE(CellEditor(*frame)->text(), typed);
+  Type("\n");
+  QCOMPARE(first.data().toString(), typed);
+}
+
+void TestBatchPay::clickingTheCurrentCellOpensItsEditor() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  QTableView* grid = frame->grdDatas;
+  frame->SheetModel()->setData(grid->model()->index(0, 1), QStringLiteral("Li"));
+  GoTo(*frame, 0, 1);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->currentIndex()).center());
+  QTRY_VERIFY(CellEditor(*frame));
+  QCOMPARE(CellEditor(*frame)->text(), QStringLiteral("Li"));
+}
+
+void TestBatchPay::openingTheScreenPutsTheKeysIntoTheCurrentCell() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  Type("6222\tLi\n");
+  QCOMPARE(Rows(*frame), QStringList{"|6222|Li|"});
+}
+
+void TestBatchPay::valuesAndCaptionsShowWhole_data() {
+  QTest::addColumn<QString>("fields");
+  QTest::addColumn<QString>("lines");
+  QTest::newRow("long account number")
+      << U(kThreeFields) << U("6222020200001234567890123|李四|100|\n");
+  QTest::newRow("long name in the last column")
+      << U("Account,N,账号|Money,M,金额|Name,C,姓名")
+      << U("6222|100|新疆维吾尔自治区克孜勒苏柯尔克孜自治州阿图什市某某有限公司|\n");
+  QTest::newRow("long caption, short values")
+      << U("Account,N,收款人在本行开立的工资卡账号|Money,M,金额") << U("1|2|\n");
+}
+
+void TestBatchPay::valuesAndCaptionsShowWhole() {
+  QFETCH(QString, fields);
+  QFETCH(QString, lines);
+  Editor editor(fields.toUtf8().constData());
+  TfrmBatchPay* frame = editor.Open();
+  ScratchDir files;
+  files.Write("lines.txt", G(lines.toUtf8().toStdString()));
+  editor.prompts.QueueFile(PathText(files / "lines.txt"));
+  frame->actImport->trigger();
+  QString cut;
+  QVERIFY2(vz::test::AllShowWhole(*frame->grdDatas, &cut), qPrintable(cut));
+  QVERIFY(vz::test::ColumnsFillTheGrid(*frame->grdDatas));
+  // Never narrower than the layout gives the first columns.
+  QVERIFY(frame->grdDatas->columnWidth(0) >= 120);
+  QVERIFY(frame->grdDatas->columnWidth(1) >= 104);
+}
+
+void TestBatchPay::aTypedValueWidensItsColumn() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  GoTo(*frame, 0, 0);
+  Type("62220202000012345678901234567\n");
+  QString cut;
+  QVERIFY2(vz::test::AllShowWhole(*frame->grdDatas, &cut), qPrintable(cut));
 }
 
 QTEST_MAIN(TestBatchPay)
