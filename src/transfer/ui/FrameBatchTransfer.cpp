@@ -28,6 +28,7 @@
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
+#include "common/ui/ColumnFit.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/Guard.h"
 #include "common/ui/GuardedAction.h"
@@ -72,6 +73,15 @@ void PrepareList(QComboBox* box, QAbstractItemModel* model) {
   if (auto* view = qobject_cast<QListView*>(box->view())) {
     view->setUniformItemSizes(true);
   }
+}
+
+// A pick-only list whose closed box shows its longest entry whole (textWidth pixels), never
+// narrower than the layout's width.
+void FitBoxToEntries(QComboBox* box, int textWidth) {
+  const int perChar = std::max(1, box->fontMetrics().horizontalAdvance(QLatin1Char('X')));
+  box->setMinimumContentsLength(std::max(1, (textWidth + perChar - 1) / perChar));
+  // The box keeps that width however narrow the panel is made.
+  box->setMinimumWidth(std::max(kCascadeWidth, box->sizeHint().width()));
 }
 
 void FitListWidth(QComboBox* box, size_t longestText) {
@@ -136,6 +146,8 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   layout->addWidget(Splitter1, 1);
 
   SetTabOrder();
+  // Opening the screen puts the keys into the account box.
+  setFocusProxy(cboPayeeAcNo);
 }
 
 TfrmBatchTransfer::~TfrmBatchTransfer() = default;
@@ -232,14 +244,14 @@ void TfrmBatchTransfer::CreatePanel() {
   cboProvince = new QComboBox(grpPayee);
   cboProvince->setObjectName(QStringLiteral("cboProvince"));
   PrepareList(cboProvince, provinces_);
-  cboProvince->setFixedWidth(kCascadeWidth);
+  cboProvince->setMinimumWidth(kCascadeWidth);
   connect(cboProvince, &QComboBox::currentIndexChanged, this,
           [this] { Guard([this] { cboProvinceChange(); }); });
 
   cboCity = new QComboBox(grpPayee);
   cboCity->setObjectName(QStringLiteral("cboCity"));
   PrepareList(cboCity, cities_);
-  cboCity->setFixedWidth(kCascadeWidth);
+  cboCity->setMinimumWidth(kCascadeWidth);
   connect(cboCity, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
 
   cboBankType = new QComboBox(grpPayee);
@@ -338,11 +350,13 @@ void TfrmBatchTransfer::CreateGrid() {
     captions << Text(column.caption);
   }
   grdRecords->setHorizontalHeaderLabels(captions);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    grdRecords->setColumnWidth(i, kColumns[i].width);
-  }
   grdRecords->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grdRecords->horizontalHeader()->setStretchLastSection(false);
+  std::vector<int> widths;
+  for (const TColumn& column : kColumns) {
+    widths.push_back(column.width);
+  }
+  fitter_ = new TColumnFitter(grdRecords, std::move(widths));
+  fitter_->Reset();
   grdRecords->verticalHeader()->hide();
   grdRecords->verticalHeader()->setDefaultSectionSize(20);
   grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -350,6 +364,8 @@ void TfrmBatchTransfer::CreateGrid() {
   grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   grdRecords->setWordWrap(false);
+  // No splitter position narrows the grid past number, amount and account.
+  grdRecords->setMinimumWidth(kColumns[0].width + kColumns[1].width + kColumns[2].width);
   connect(grdRecords, &QTableWidget::cellDoubleClicked, actShowRecord, &QAction::trigger);
 }
 
@@ -373,6 +389,17 @@ void TfrmBatchTransfer::InitFrame() {
     cboProvince->setCurrentIndex(-1);
   }
   FitListWidth(cboProvince, provinces_->LongestText());
+  // Province and city boxes show their longest entry; the city box any province's.
+  TWidestText provinceText(cboProvince->fontMetrics());
+  for (const TEntry<TProvince>& entry : Context->Provinces->Entries()) {
+    provinceText.Add(entry.Text);
+  }
+  FitBoxToEntries(cboProvince, provinceText.Width());
+  TWidestText cityText(cboCity->fontMetrics());
+  for (const TEntry<TCity>& entry : Context->Cities->Entries()) {
+    cityText.Add(entry.Text);
+  }
+  FitBoxToEntries(cboCity, cityText.Width());
   {
     const QSignalBlocker block(cboBankType);
     bankTypes_->SetEntries(Context->BankTypes->Entries());
@@ -675,7 +702,30 @@ void TfrmBatchTransfer::LoadGrid() {
     grdRecords->setItem(i, 5, Cell(GbkToQString(record.Remark)));
   }
   SelectRow(count >= 2 && remembered >= 0 && remembered < count ? remembered : 0);
+  FitColumns();
   grdRecords->setUpdatesEnabled(true);
+}
+
+void TfrmBatchTransfer::FitColumns() {
+  const QFontMetrics metrics = grdRecords->fontMetrics();
+  std::vector<TWidestText> widest(std::size(kColumns), TWidestText(metrics));
+  for (int row = 0; row < grdRecords->rowCount(); ++row) {
+    for (int column : {0, 1}) {
+      if (const QTableWidgetItem* item = grdRecords->item(row, column)) {
+        widest[static_cast<size_t>(column)].Add(item->text());
+      }
+    }
+  }
+  for (int i = 0; i < batch_->Count(); ++i) {
+    const TBTRecord& record = batch_->Records(i);
+    widest[2].Add(std::string_view(record.PayeeAcNo));
+    widest[3].Add(std::string_view(record.PayeeAcName));
+    widest[4].Add(std::string_view(record.BankName));
+    widest[5].Add(std::string_view(record.Remark));
+  }
+  for (size_t column = 0; column < widest.size(); ++column) {
+    fitter_->Fit(static_cast<int>(column), widest[column].Width());
+  }
 }
 
 // ------------------------------------------------------------------ commands
@@ -764,7 +814,16 @@ void TfrmBatchTransfer::actCheckExecute() {
 }
 
 QString TfrmBatchTransfer::SuggestedFileName() {
-  QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+  return SuggestedFileName(QDate::currentDate());
+}
+
+QString TfrmBatchTransfer::SuggestedFileName(const QDate& today) {
+  QString date = QLocale().toString(today, QLocale::ShortFormat);
+  // A short date in words or with blanks ("12 Dec 2026") makes an awkward file name: the
+  // numeric form instead.
+  if (std::any_of(date.begin(), date.end(), [](QChar c) { return c.isLetter() || c.isSpace(); })) {
+    date = today.toString(QStringLiteral("yyyy-MM-dd"));
+  }
   // What Windows file names cannot hold (the "/" of many date formats among them).
   for (QChar& c : date) {
     if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) {

@@ -20,6 +20,7 @@
 #include "transfer/ui/RefListModel.h"
 
 class QAction;
+class QDate;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,6 +34,7 @@ namespace vz {
 
 class TAmountEdit;
 class TBT;
+class TColumnFitter;
 struct TBTRecord;
 class TFoldSplitter;
 
@@ -79,9 +81,11 @@ class TfrmBatchTransfer : public WorkFrame {
   // The remembered payee whose account number the account box shows, if any.
   TPayeeAccount* SelectedPayee() const;
 
-  // The name the save dialog proposes: "批量转账_" + today in the user's short date format,
-  // characters that file names cannot hold replaced by "-", + ".txt".
+  // The name the save dialog proposes: "批量转账_" + today in the user's short date format
+  // (yyyy-mm-dd where that format holds letters or blanks), characters that file names cannot
+  // hold replaced by "-", + ".txt".
   static QString SuggestedFileName();
+  static QString SuggestedFileName(const QDate& today);
   // The last note about characters that a box refused, as shown at the box.
   const QString& LastRefusal() const { return lastRefusal_; }
 
@@ -164,11 +168,14 @@ class TfrmBatchTransfer : public WorkFrame {
   void PayeeAcNoEdited(const QString& text);
   void ShowRefused(QWidget* box, const QString& refused);
   void SelectRow(int row);
+  // Every grid column as wide as its longest value, its caption and its layout width need.
+  void FitColumns();
 
   std::filesystem::path appDir_;
   // The payee screen the host opened over the editor, watched for its hiding.
   QPointer<QWidget> payeeScreen_;
   std::unique_ptr<TBT> batch_;
+  TColumnFitter* fitter_ = nullptr;
   TRefListModel<TProvince>* provinces_;
   TRefListModel<TCity>* cities_;
   TRefListModel<TBankType>* bankTypes_;
