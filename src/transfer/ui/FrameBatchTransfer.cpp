@@ -39,14 +39,15 @@
 #include "refdata/ui/FormBankSearch.h"
 #include "transfer/BatchTransfer.h"
 #include "transfer/ui/AmountEdit.h"
+#include "transfer/ui/BranchCascade.h"
 #include "transfer/ui/FoldSplitter.h"
+#include "transfer/ui/ListBoxes.h"
 
 namespace vz {
 
 namespace {
 
 constexpr int kPanelWidth = 384;
-constexpr int kCascadeWidth = 81;  // province and city lists
 constexpr const char* kTextFilter = "*.txt|*.txt";
 
 // The grid's columns: caption and width.
@@ -56,40 +57,6 @@ struct TColumn {
 };
 constexpr TColumn kColumns[] = {{"序号", 32},        {"交易金额", 108},     {"收款方账号", 145},
                                 {"收款方名称", 140}, {"收款方开户行", 127}, {"付款用途", 86}};
-
-// A selection set from code: the lists' change handlers stay silent.
-void SetRow(QComboBox* box, int row) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(row);
-}
-
-// Drop-downs can hold thousands of entries: they are never measured one by one. The closed box
-// takes the width the layout gives it; the open list is made wide enough for the longest text,
-// estimated from its length in bytes (a GBK character of two bytes is about two digits wide).
-void PrepareList(QComboBox* box, QAbstractItemModel* model) {
-  box->setModel(model);
-  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  box->setMinimumContentsLength(4);
-  if (auto* view = qobject_cast<QListView*>(box->view())) {
-    view->setUniformItemSizes(true);
-  }
-}
-
-// A pick-only list whose closed box shows its longest entry whole (textWidth pixels), never
-// narrower than the layout's width.
-void FitBoxToEntries(QComboBox* box, int textWidth) {
-  const int perChar = std::max(1, box->fontMetrics().horizontalAdvance(QLatin1Char('X')));
-  box->setMinimumContentsLength(std::max(1, (textWidth + perChar - 1) / perChar));
-  // The box keeps that width however narrow the panel is made.
-  box->setMinimumWidth(std::max(kCascadeWidth, box->sizeHint().width()));
-}
-
-void FitListWidth(QComboBox* box, size_t longestText) {
-  const QFontMetrics metrics(box->view()->font());
-  const int perByte = metrics.horizontalAdvance(QLatin1Char('0'));
-  const int wanted = static_cast<int>(std::min<size_t>(longestText, 160)) * perByte + 32;
-  box->view()->setMinimumWidth(std::max(wanted, box->width()));
-}
 
 // The GBK form of a payee field; a character GBK cannot hold is reported with the field.
 std::string FieldGbk(const QString& text, const char* field) {
@@ -119,10 +86,6 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   screenFont.setPixelSize(12);
   setFont(screenFont);
 
-  provinces_ = new TRefListModel<TProvince>(this);
-  cities_ = new TRefListModel<TCity>(this);
-  bankTypes_ = new TRefListModel<TBankType>(this);
-  branches_ = new TRefListModel<TBankCode>(this);
   payees_ = new TRefListModel<TPayeeAccount>(this);
   remarks_ = new TRefListModel<void>(this);
 
@@ -241,27 +204,11 @@ void TfrmBatchTransfer::CreatePanel() {
   cboPayeeAcName->setObjectName(QStringLiteral("cboPayeeAcName"));
   cboPayeeAcName->setValidator(validator(cboPayeeAcName));
 
-  cboProvince = new QComboBox(grpPayee);
-  cboProvince->setObjectName(QStringLiteral("cboProvince"));
-  PrepareList(cboProvince, provinces_);
-  cboProvince->setMinimumWidth(kCascadeWidth);
-  connect(cboProvince, &QComboBox::currentIndexChanged, this,
-          [this] { Guard([this] { cboProvinceChange(); }); });
-
-  cboCity = new QComboBox(grpPayee);
-  cboCity->setObjectName(QStringLiteral("cboCity"));
-  PrepareList(cboCity, cities_);
-  cboCity->setMinimumWidth(kCascadeWidth);
-  connect(cboCity, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
-
-  cboBankType = new QComboBox(grpPayee);
-  cboBankType->setObjectName(QStringLiteral("cboBankType"));
-  PrepareList(cboBankType, bankTypes_);
-  connect(cboBankType, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
-
-  cboBankCode = new QComboBox(grpPayee);
-  cboBankCode->setObjectName(QStringLiteral("cboBankCode"));
-  PrepareList(cboBankCode, branches_);
+  cascade_ = new TBranchCascade(grpPayee);
+  cboProvince = cascade_->cboProvince;
+  cboCity = cascade_->cboCity;
+  cboBankType = cascade_->cboBankType;
+  cboBankCode = cascade_->cboBankCode;
 
   edtAmount = new TAmountEdit(grpPayee);
   edtAmount->setObjectName(QStringLiteral("edtAmount"));
@@ -286,6 +233,7 @@ void TfrmBatchTransfer::CreatePanel() {
   };
   btnOpenFilePayeeAc = pictureButton("btnOpenFilePayeeAc", actOpenFilePayeeAc);
   btnShowBankSearch = pictureButton("btnShowBankSearch", actShowBankSearch);
+  cascade_->SetBranchButton(btnShowBankSearch);
 
   auto label = [this](const char* caption) { return new QLabel(Text(caption), grpPayee); };
   auto* grid = new QGridLayout(grpPayee);
@@ -298,23 +246,20 @@ void TfrmBatchTransfer::CreatePanel() {
   grid->addWidget(btnOpenFilePayeeAc, 0, 2);
   grid->addWidget(label("收款方名称"), 1, 0);
   grid->addWidget(cboPayeeAcName, 1, 1);
-  auto* cascade = new QHBoxLayout;
-  cascade->setSpacing(6);
-  cascade->addWidget(cboProvince);
-  cascade->addWidget(label("地市"));
-  cascade->addWidget(cboCity);
-  cascade->addStretch(1);
-  grid->addWidget(label("省份"), 2, 0);
-  grid->addLayout(cascade, 2, 1);
-  grid->addWidget(label("收款银行"), 3, 0);
-  grid->addWidget(cboBankType, 3, 1);
-  grid->addWidget(label("收款方开户行"), 4, 0);
-  grid->addWidget(cboBankCode, 4, 1);
-  grid->addWidget(btnShowBankSearch, 4, 2);
-  grid->addWidget(label("金额"), 5, 0);
-  grid->addWidget(edtAmount, 5, 1);
-  grid->addWidget(label("付款用途"), 6, 0);
-  grid->addWidget(cboRemark, 6, 1);
+  grid->addWidget(cascade_, 2, 0, 1, 3);
+  grid->addWidget(label("金额"), 3, 0);
+  grid->addWidget(edtAmount, 3, 1);
+  grid->addWidget(label("付款用途"), 4, 0);
+  grid->addWidget(cboRemark, 4, 1);
+  // The cascade's rows line up with the others.
+  int labelWidth = cascade_->LabelWidth();
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    if (QLayoutItem* item = grid->itemAtPosition(row, 0); item && item->widget() != cascade_) {
+      labelWidth = std::max(labelWidth, item->sizeHint().width());
+    }
+  }
+  grid->setColumnMinimumWidth(0, labelWidth);
+  cascade_->SetLabelWidth(labelWidth);
 
   auto button = [this](const char* name, QAction* action) {
     auto* push = new QPushButton(action->text(), pnlLeft);
@@ -383,29 +328,7 @@ void TfrmBatchTransfer::SetTabOrder() {
 
 void TfrmBatchTransfer::InitFrame() {
   batch_ = std::make_unique<TBT>(Context->BankCodes.get());
-  {
-    const QSignalBlocker block(cboProvince);
-    provinces_->SetEntries(Context->Provinces->Entries());
-    cboProvince->setCurrentIndex(-1);
-  }
-  FitListWidth(cboProvince, provinces_->LongestText());
-  // Province and city boxes show their longest entry; the city box any province's.
-  TWidestText provinceText(cboProvince->fontMetrics());
-  for (const TEntry<TProvince>& entry : Context->Provinces->Entries()) {
-    provinceText.Add(entry.Text);
-  }
-  FitBoxToEntries(cboProvince, provinceText.Width());
-  TWidestText cityText(cboCity->fontMetrics());
-  for (const TEntry<TCity>& entry : Context->Cities->Entries()) {
-    cityText.Add(entry.Text);
-  }
-  FitBoxToEntries(cboCity, cityText.Width());
-  {
-    const QSignalBlocker block(cboBankType);
-    bankTypes_->SetEntries(Context->BankTypes->Entries());
-    cboBankType->setCurrentIndex(-1);
-  }
-  FitListWidth(cboBankType, bankTypes_->LongestText());
+  cascade_->Init();
   {
     const QSignalBlocker block(cboRemark);
     remarks_->SetEntries(Context->Remarks->Entries());
@@ -432,44 +355,24 @@ void TfrmBatchTransfer::FillAccounts() {
   FitListWidth(cboPayeeAcNo, payees_->LongestText());
 }
 
-void TfrmBatchTransfer::FillCities() {
-  std::vector<TEntry<TCity>> cities;
-  if (TProvince* province = SelectedProvince()) {
-    Context->Cities->ListCities(cities, province->Code);
-  }
-  const QSignalBlocker block(cboCity);
-  cities_->SetEntries(cities);
-  cboCity->setCurrentIndex(-1);
-  FitListWidth(cboCity, cities_->LongestText());
-}
-
 void TfrmBatchTransfer::ListBankCodes() {
-  std::vector<TEntry<TBankCode>> branches;
-  TCity* city = SelectedCity();
-  TBankType* bankType = SelectedBankType();
-  if (city && bankType) {
-    Context->BankCodes->ListBranches(branches, bankType->Code, city->Code);
-  }
-  const QSignalBlocker block(cboBankCode);
-  branches_->SetEntries(branches);
-  cboBankCode->setCurrentIndex(-1);
-  FitListWidth(cboBankCode, branches_->LongestText());
+  cascade_->ListBankCodes();
 }
 
 TProvince* TfrmBatchTransfer::SelectedProvince() const {
-  return provinces_->Record(cboProvince->currentIndex());
+  return cascade_->SelectedProvince();
 }
 
 TCity* TfrmBatchTransfer::SelectedCity() const {
-  return cities_->Record(cboCity->currentIndex());
+  return cascade_->SelectedCity();
 }
 
 TBankType* TfrmBatchTransfer::SelectedBankType() const {
-  return bankTypes_->Record(cboBankType->currentIndex());
+  return cascade_->SelectedBankType();
 }
 
 TBankCode* TfrmBatchTransfer::SelectedBranch() const {
-  return branches_->Record(cboBankCode->currentIndex());
+  return cascade_->SelectedBranch();
 }
 
 TPayeeAccount* TfrmBatchTransfer::SelectedPayee() const {
@@ -477,7 +380,7 @@ TPayeeAccount* TfrmBatchTransfer::SelectedPayee() const {
 }
 
 void TfrmBatchTransfer::cboProvinceChange() {
-  FillCities();
+  cascade_->FillCities();
 }
 
 void TfrmBatchTransfer::actListBankCodeExecute() {
@@ -489,38 +392,7 @@ void TfrmBatchTransfer::SelectBranchByCode(std::string_view code) {
 }
 
 void TfrmBatchTransfer::SelectBranch(std::string_view code, bool tellMissing) {
-  TBankCode* branch = Context->BankCodes->FindByCode(code);
-  if (!branch) {
-    // Never leave the previous payee's branch chosen for a code the list does not know.
-    SetRow(cboBankType, -1);
-    SetRow(cboProvince, -1);
-    FillCities();
-    ListBankCodes();
-    if (tellMissing && !code.empty()) {
-      CurrentPrompts().Information(
-          Text("网点列表中没有行号为“%1”的收款方开户行，请重新选择收款方开户行。")
-              .arg(GbkToQString(code)));
-    }
-    return;
-  }
-  TCity* city = Context->Cities->FindByCode(branch->CityCode);
-  TProvince* province = city ? Context->Provinces->FindByCode(city->ProvinceCode) : nullptr;
-  TBankType* bankType = Context->BankTypes->FindByCode(branch->BankTypeCode);
-  SetRow(cboBankType, bankType ? bankTypes_->RowOf(bankType) : -1);
-  SetRow(cboProvince, province ? provinces_->RowOf(province) : -1);
-  FillCities();
-  SetRow(cboCity, city ? cities_->RowOf(city) : -1);
-  ListBankCodes();
-  int row = branches_->RowOf(branch);
-  if (row < 0) {
-    // The branch is in the branch list but its city, province or bank type is not in theirs:
-    // it is still the payee's branch, so it is offered on its own rather than lost.
-    const QSignalBlocker block(cboBankCode);
-    branches_->SetEntries({{branch->Name, branch}});
-    FitListWidth(cboBankCode, branches_->LongestText());
-    row = 0;
-  }
-  SetRow(cboBankCode, row);
+  cascade_->SelectBranch(code, tellMissing);
 }
 
 // ------------------------------------------------------------------ account box
@@ -657,18 +529,7 @@ void TfrmBatchTransfer::ClearFields() {
     payee_ = nullptr;
     shownPayee_ = nullptr;
   }
-  {
-    const QSignalBlocker block(cboBankCode);
-    branches_->Clear();
-    cboBankCode->setCurrentIndex(-1);
-  }
-  SetRow(cboBankType, -1);
-  {
-    const QSignalBlocker block(cboCity);
-    cities_->Clear();
-    cboCity->setCurrentIndex(-1);
-  }
-  SetRow(cboProvince, -1);
+  cascade_->Clear();
   cboPayeeAcName->clear();
 }
 

@@ -33,6 +33,7 @@ class QToolButton;
 namespace vz {
 
 class TAmountEdit;
+class TBranchCascade;
 class TBT;
 class TColumnFitter;
 struct TBTRecord;
@@ -159,7 +160,6 @@ class TfrmBatchTransfer : public WorkFrame {
                       void (TfrmBatchTransfer::*handler)());
 
   void FillAccounts();
-  void FillCities();
   void SavePayee(const TBTRecord& record);
   // SelectBranchByCode; a code the branch list lacks is told only with tellMissing.
   void SelectBranch(std::string_view code, bool tellMissing);
@@ -176,10 +176,7 @@ class TfrmBatchTransfer : public WorkFrame {
   QPointer<QWidget> payeeScreen_;
   std::unique_ptr<TBT> batch_;
   TColumnFitter* fitter_ = nullptr;
-  TRefListModel<TProvince>* provinces_;
-  TRefListModel<TCity>* cities_;
-  TRefListModel<TBankType>* bankTypes_;
-  TRefListModel<TBankCode>* branches_;
+  TBranchCascade* cascade_;
   TRefListModel<TPayeeAccount>* payees_;
   TRefListModel<void>* remarks_;
   TPayeeAccount* payee_ = nullptr;       // the payee chosen in the account box, if any

@@ -519,6 +519,7 @@ class TestBatchTransfer : public QObject {
     QCOMPARE(F().SelectedBranch(), nullptr);
   }
 
+  void tabFollowsTheKeyboardOrderOfTheFields();
   void provinceAndCityBoxesShowTheirLongestEntry();
   void recordValuesShowWholeAndTheLastColumnFillsTheGrid();
   void openingTheScreenPutsTheKeysIntoTheAccountBox();
@@ -559,6 +560,21 @@ class TestBatchTransfer : public QObject {
         "8|621700005555|" + G("王五") + "|102100000001|102100099999|" + G("服务费税") + "|\r\n");
   }
 };
+
+void TestBatchTransfer::tabFollowsTheKeyboardOrderOfTheFields() {
+  F().cboPayeeAcNo->setFocus();
+  QStringList order;
+  for (int i = 0; i < 10; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    // The account box's edit stands for the box.
+    order << (focus == F().cboPayeeAcNo->lineEdit() ? F().cboPayeeAcNo : focus)->objectName();
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  QCOMPARE(order, QStringList({"cboPayeeAcNo", "cboPayeeAcName", "cboProvince", "cboCity",
+                               "cboBankType", "edtAmount", "cboRemark", "cboBankCode",
+                               "btnOpenFilePayeeAc", "btnShowBankSearch"}));
+}
 
 void TestBatchTransfer::provinceAndCityBoxesShowTheirLongestEntry() {
   dir_->Write("ProvinceCode.ini", G("110000|北京市|\r\n650000|新疆维吾尔自治区|\r\n"));
