@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/CapitalAmount.h"
 #include "common/ConstValues.h"
 #include "common/ui/Artwork.h"
 #include "common/ui/CellGrid.h"
@@ -61,6 +63,7 @@ constexpr int kHeaderHeight = 22;
 constexpr int kRowNumberWidth = 64;
 constexpr int kFirstColumnWidths[] = {120, 104, 102, 120};
 constexpr int kOtherColumnWidth = 64;
+constexpr int kFaultPanelHeight = 120;
 
 QIcon BatchPayIcon(const char* name) {
   RegisterBatchPayArtwork();
@@ -119,12 +122,26 @@ TfrmBatchPay::TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir)
   pnlSummary = new QLabel(StatusBar1);
   pnlSummary->setObjectName(QStringLiteral("pnlSummary"));
   StatusBar1->addWidget(pnlSummary, 1);
+  pnlCapital = new QLabel(StatusBar1);
+  pnlCapital->setObjectName(QStringLiteral("pnlCapital"));
+  StatusBar1->addWidget(pnlCapital, 1);
+
+  // Every fault of the last check, one line each; a click makes its cell current.
+  lstFaults = new QListWidget(this);
+  lstFaults->setObjectName(QStringLiteral("lstFaults"));
+  lstFaults->setMaximumHeight(kFaultPanelHeight);
+  lstFaults->setUniformItemSizes(true);
+  lstFaults->setCursor(Qt::PointingHandCursor);
+  lstFaults->hide();
+  connect(lstFaults, &QListWidget::itemClicked, this, &TfrmBatchPay::GoToFault);
+  connect(lstFaults, &QListWidget::itemActivated, this, &TfrmBatchPay::GoToFault);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(ToolBar1);
   layout->addWidget(grdDatas, 1);
+  layout->addWidget(lstFaults);
   layout->addWidget(StatusBar1);
   // Opening the screen puts the keys into the grid's current cell.
   setFocusProxy(grdDatas);
@@ -309,6 +326,7 @@ void TfrmBatchPay::FitColumns() {
 void TfrmBatchPay::NewSheet() {
   FinishEdit();
   model_->ChangeSheet([](TSalarySheet& sheet) { sheet.NewSheet(); });
+  ShowFaults({});
   fitter_->Reset();
   SetCurrentCell(1, 1);
 }
@@ -328,7 +346,17 @@ bool TfrmBatchPay::CheckData() {
   FinishEdit();
   const QModelIndex current = grdDatas->currentIndex();
   TCheckResult result;
-  model_->ChangeSheet([&result](TSalarySheet& sheet) { result = sheet.CheckData(); });
+  std::vector<TCellFault> faults;
+  model_->ChangeSheet([&result, &faults](TSalarySheet& sheet) {
+    result = sheet.CheckData();
+    if (!result.Ok) {
+      // Every fault, found on a copy: the sheet keeps the row numbers the check gave it, up to
+      // the first fault.
+      TSalarySheet all = sheet;
+      faults = all.CheckAll();
+    }
+  });
+  ShowFaults(faults);
   if (result.Ok) {
     SetCurrentCell(static_cast<size_t>(current.row()) + 1,
                    static_cast<size_t>(current.column()) + 1);
@@ -341,8 +369,41 @@ bool TfrmBatchPay::CheckData() {
 
 void TfrmBatchPay::ShowSummary() {
   if (sheet_) {
-    pnlSummary->setText(GbkToQString(sheet_->SummaryText()));
+    const QString summary = GbkToQString(sheet_->SummaryText());
+    pnlSummary->setText(summary);
+    // The total as the approved voucher writes it.
+    pnlCapital->setText(Text("大写: ") + GbkToQString(CapitalAmount(sheet_->TotalMoney())));
   }
+}
+
+void TfrmBatchPay::ShowFaults(const std::vector<TCellFault>& faults) {
+  model_->SetFaults(faults);
+  lstFaults->clear();
+  QFont link = lstFaults->font();
+  link.setUnderline(true);
+  const QBrush linkColour = lstFaults->palette().link();
+  for (const TCellFault& fault : faults) {
+    auto* item = new QListWidgetItem(GbkToQString(fault.Message), lstFaults);
+    item->setData(Qt::UserRole,
+                  QPoint(static_cast<int>(fault.Column), static_cast<int>(fault.Row)));
+    item->setFont(link);
+    item->setForeground(linkColour);
+  }
+  lstFaults->setVisible(!faults.empty());
+}
+
+void TfrmBatchPay::GoToFault(QListWidgetItem* item) {
+  if (!item) {
+    return;
+  }
+  const QPoint cell = item->data(Qt::UserRole).toPoint();
+  SetCurrentCell(static_cast<size_t>(cell.y()), static_cast<size_t>(cell.x()));
+  grdDatas->scrollTo(grdDatas->currentIndex());
+  grdDatas->setFocus();
+}
+
+QString TfrmBatchPay::CapitalText() const {
+  return pnlCapital->text();
 }
 
 void TfrmBatchPay::BuildLines() {

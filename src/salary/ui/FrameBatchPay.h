@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "common/CellFault.h"
 #include "common/Config.h"
 #include "common/UtilLib.h"
 #include "common/ui/WorkFrame.h"
 
 class QAction;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QStatusBar;
 class QTableView;
@@ -82,6 +85,8 @@ class TfrmBatchPay : public WorkFrame {
   TSalarySheetModel* SheetModel() const { return model_; }
   // The summary pane's text.
   QString SummaryText() const;
+  // The total in capital numerals, as the status bar shows it beside the summary.
+  QString CapitalText() const;
   // The last notice of characters refused by a cell ("“䶮” 无法以GBK编码写入文件，未予输入。").
   QString LastRefusal() const { return lastRefusal_; }
 
@@ -90,7 +95,10 @@ class TfrmBatchPay : public WorkFrame {
   QMenu* mmImport;
   QTableView* grdDatas;
   QStatusBar* StatusBar1;
-  QLabel* pnlSummary;  // the status bar's one pane
+  QLabel* pnlSummary;  // the status bar's summary pane
+  QLabel* pnlCapital;  // the total in capital numerals
+  // Every fault of the last check that failed, below the grid; hidden when there is none.
+  QListWidget* lstFaults;
 
   // ActionList1.
   QAction* actImport;
@@ -117,6 +125,10 @@ class TfrmBatchPay : public WorkFrame {
   // would have it) and closes the editor, before a command reads or reshapes the sheet.
   void FinishEdit();
   void ShowRefused(const QString& refused);
+  // Lists the faults below the grid and marks their cells; none hides the list.
+  void ShowFaults(const std::vector<TCellFault>& faults);
+  // Makes the cell of a listed fault current.
+  void GoToFault(QListWidgetItem* item);
 
   std::filesystem::path appDir_;
   std::unique_ptr<TSalarySheet> sheet_;

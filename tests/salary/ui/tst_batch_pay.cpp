@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
@@ -168,6 +169,9 @@ class TestBatchPay : public QObject {
   void valuesAndCaptionsShowWhole_data();
   void valuesAndCaptionsShowWhole();
   void aTypedValueWidensItsColumn();
+  void everyFaultIsListedMarkedAndOneClickAway();
+  void marksFollowInsertedRowsUntilTheNextCheck();
+  void summaryShowsTheTotalInCapitalNumerals();
 };
 
 void TestBatchPay::newSheetFailsAtTheFirstCell_data() {
@@ -600,6 +604,83 @@ void TestBatchPay::aTypedValueWidensItsColumn() {
   Type("62220202000012345678901234567\n");
   QString cut;
   QVERIFY2(vz::test::AllShowWhole(*frame->grdDatas, &cut), qPrintable(cut));
+}
+
+void TestBatchPay::everyFaultIsListedMarkedAndOneClickAway() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  std::string lines;
+  for (int r = 1; r <= 800; ++r) {
+    lines += r == 3     ? "6222||100|\r\n"
+             : r == 17  ? "62x2|B|100|\r\n"
+             : r == 800 ? "6222|C|1,000|\r\n"
+                        : "6222|A|100|\r\n";
+  }
+  ScratchDir files;
+  files.Write("faults.txt", lines);
+  editor.prompts.QueueFile(PathText(files / "faults.txt"));
+  frame->actImport->trigger();
+
+  // The first fault still gets its message box; all three are listed, in order.
+  QCOMPARE(editor.prompts.Texts(Kind::Information), QStringList{U("第3行,2列,不能为空")});
+  QVERIFY(frame->lstFaults->isVisible());
+  QStringList listed;
+  for (int i = 0; i < frame->lstFaults->count(); ++i) {
+    listed << frame->lstFaults->item(i)->text();
+  }
+  QCOMPARE(listed, QStringList({U("第3行,2列,不能为空"), U("第17行,1列,不是有效数字"),
+                                U("第800行,3列,不是有效金额")}));
+  // The faulty cells are marked with their message; the others are not.
+  const QAbstractItemModel* model = frame->grdDatas->model();
+  QCOMPARE(model->index(16, 0).data(Qt::ToolTipRole).toString(), U("第17行,1列,不是有效数字"));
+  QVERIFY(model->index(16, 0).data(Qt::BackgroundRole).isValid());
+  QVERIFY(!model->index(16, 1).data(Qt::BackgroundRole).isValid());
+
+  // A click on a line makes its cell current.
+  QListWidget* list = frame->lstFaults;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
+  QCOMPARE(frame->grdDatas->currentIndex(), model->index(799, 2));
+  QCOMPARE(QApplication::focusWidget(), frame->grdDatas);
+}
+
+void TestBatchPay::marksFollowInsertedRowsUntilTheNextCheck() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  ScratchDir files;
+  files.Write("two.txt", "1|A|1|\r\n2||2|\r\n");
+  editor.prompts.QueueFile(PathText(files / "two.txt"));
+  frame->actImport->trigger();
+  const QAbstractItemModel* model = frame->grdDatas->model();
+  QVERIFY(model->index(1, 1).data(Qt::BackgroundRole).isValid());
+
+  // A row inserted above the faulty one: the mark moves down with its row.
+  GoTo(*frame, 0, 0);
+  frame->actInsert->trigger();
+  QVERIFY(!model->index(1, 1).data(Qt::BackgroundRole).isValid());
+  QVERIFY(model->index(2, 1).data(Qt::BackgroundRole).isValid());
+
+  // Mended and checked again: no mark, no list.
+  GoTo(*frame, 1, 0);
+  frame->actDelete->trigger();  // the inserted row goes; the faulty one moves back up
+  QVERIFY(model->index(1, 1).data(Qt::BackgroundRole).isValid());
+  GoTo(*frame, 1, 1);
+  Type("B\n");
+  QVERIFY(model->index(1, 1).data(Qt::BackgroundRole).isValid());  // until the next check
+  frame->actCheck->trigger();
+  QVERIFY(!frame->lstFaults->isVisible());
+  QVERIFY(!model->index(1, 1).data(Qt::BackgroundRole).isValid());
+}
+
+void TestBatchPay::summaryShowsTheTotalInCapitalNumerals() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  ScratchDir files;
+  files.Write("two.txt", "1|A|12345|\r\n2|B|0.67|\r\n");
+  editor.prompts.QueueFile(PathText(files / "two.txt"));
+  frame->actImport->trigger();
+  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 12,345.67"));
+  QCOMPARE(frame->CapitalText(), U("大写: 壹万贰仟叁佰肆拾伍元陆角柒分"));
 }
 
 QTEST_MAIN(TestBatchPay)
