@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/CapitalAmount.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
@@ -97,7 +100,22 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   Splitter1 = new TFoldSplitter(this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->addWidget(pnlLeft);
-  Splitter1->addWidget(grdRecords);
+  // The grid, and below it the faults of the records after an import or a check.
+  auto* records = new QWidget(this);
+  records->setObjectName(QStringLiteral("pnlRecords"));
+  auto* recordsLayout = new QVBoxLayout(records);
+  recordsLayout->setContentsMargins(0, 0, 0, 0);
+  recordsLayout->setSpacing(0);
+  recordsLayout->addWidget(grdRecords, 1);
+  lstFaults = new QListWidget(records);
+  lstFaults->setObjectName(QStringLiteral("lstFaults"));
+  lstFaults->setMaximumHeight(120);
+  lstFaults->setCursor(Qt::PointingHandCursor);
+  lstFaults->hide();
+  connect(lstFaults, &QListWidget::itemClicked, this, &TfrmBatchTransfer::GoToFault);
+  connect(lstFaults, &QListWidget::itemActivated, this, &TfrmBatchTransfer::GoToFault);
+  recordsLayout->addWidget(lstFaults);
+  Splitter1->addWidget(records);
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({kPanelWidth, 600});
@@ -107,6 +125,14 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   layout->setSpacing(0);
   layout->addWidget(ToolBar1);
   layout->addWidget(Splitter1, 1);
+  // Count and total of the batch, the total also in capital numerals.
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  pnlTotal = new QLabel(StatusBar1);
+  pnlTotal->setObjectName(QStringLiteral("pnlTotal"));
+  StatusBar1->addWidget(pnlTotal, 1);
+  layout->addWidget(StatusBar1);
 
   SetTabOrder();
   // Opening the screen puts the keys into the account box.
@@ -562,8 +588,17 @@ void TfrmBatchTransfer::LoadGrid() {
     grdRecords->setItem(i, 4, Cell(GbkToQString(record.BankName)));
     grdRecords->setItem(i, 5, Cell(GbkToQString(record.Remark)));
   }
+  MarkFaults();
   SelectRow(count >= 2 && remembered >= 0 && remembered < count ? remembered : 0);
   FitColumns();
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    total += batch_->Records(i).Amount;
+  }
+  pnlTotal->setText(Text("共 %1 条记录,总金额: %2    大写: %3")
+                        .arg(count)
+                        .arg(QString::fromStdString(FormatMoney(total)))
+                        .arg(GbkToQString(CapitalAmount(total))));
   grdRecords->setUpdatesEnabled(true);
 }
 
@@ -629,8 +664,17 @@ void TfrmBatchTransfer::actEditExecute() {
 
 void TfrmBatchTransfer::actDeleteExecute() {
   if (TBTRecord* current = CurrentRecord()) {
+    // The marks of the records below move up with them; the deleted record's go with it.
+    const auto number = static_cast<size_t>(grdRecords->currentRow()) + 1;
+    std::erase_if(faults_, [number](const TCellFault& f) { return f.Row == number; });
+    for (TCellFault& fault : faults_) {
+      if (fault.Row > number) {
+        --fault.Row;
+      }
+    }
     batch_->DeleteRecord(current);
     LoadGrid();
+    ListFaults();
   }
 }
 
@@ -646,6 +690,8 @@ void TfrmBatchTransfer::actShowRecordExecute() {
 
 void TfrmBatchTransfer::actNewExecute() {
   batch_->ClearRecords();
+  faults_.clear();
+  ListFaults();
   LoadGrid();
   ClearFields();
 }
@@ -661,13 +707,56 @@ void TfrmBatchTransfer::actImportExecute() {
   } catch (...) {
     // The batch now holds the records read before the failing line: the grid shows just those
     // before the error is reported.
-    LoadGrid();
+    FindFaults();
     throw;
   }
+  FindFaults();
+}
+
+void TfrmBatchTransfer::FindFaults() {
+  faults_ = batch_->RecordFaults();
+  ListFaults();
   LoadGrid();
 }
 
+void TfrmBatchTransfer::ListFaults() {
+  lstFaults->clear();
+  QFont link = lstFaults->font();
+  link.setUnderline(true);
+  const QBrush linkColour = lstFaults->palette().link();
+  for (const TCellFault& fault : faults_) {
+    auto* item = new QListWidgetItem(GbkToQString(fault.Message), lstFaults);
+    item->setData(Qt::UserRole,
+                  QPoint(static_cast<int>(fault.Column), static_cast<int>(fault.Row) - 1));
+    item->setFont(link);
+    item->setForeground(linkColour);
+  }
+  lstFaults->setVisible(!faults_.empty());
+}
+
+void TfrmBatchTransfer::MarkFaults() {
+  for (const TCellFault& fault : faults_) {
+    QTableWidgetItem* item =
+        grdRecords->item(static_cast<int>(fault.Row) - 1, static_cast<int>(fault.Column));
+    if (item) {
+      item->setBackground(QColor(255, 214, 214));
+      item->setToolTip(GbkToQString(fault.Message));
+    }
+  }
+}
+
+void TfrmBatchTransfer::GoToFault(QListWidgetItem* item) {
+  if (!item) {
+    return;
+  }
+  const QPoint cell = item->data(Qt::UserRole).toPoint();
+  // Whole rows are selected: making the cell current selects its record too.
+  grdRecords->setCurrentCell(cell.y(), cell.x());
+  grdRecords->setFocus();
+}
+
 void TfrmBatchTransfer::actCheckExecute() {
+  FindFaults();
   const TBatchCheck check = batch_->CheckBatch();
   if (!check.Message.empty()) {
     CurrentPrompts().Information(GbkToQString(check.Message));

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/CellFault.h"
 #include "common/UtilLib.h"
 #include "common/ui/WorkFrame.h"
 #include "refdata/BankCode.h"
@@ -25,6 +27,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QStatusBar;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
@@ -117,6 +122,11 @@ class TfrmBatchTransfer : public WorkFrame {
   QPushButton* btnDelete;
   QPushButton* btnReset;
   QTableWidget* grdRecords;
+  // The faulty fields of the records after an import or a check, below the grid; hidden when
+  // there is none. A click on a line makes its cell current.
+  QListWidget* lstFaults;
+  QStatusBar* StatusBar1;
+  QLabel* pnlTotal;  // count and total, the total also in capital numerals
   // Further commands
   QAction* actAddRecord;
   QAction* actEdit;
@@ -168,6 +178,12 @@ class TfrmBatchTransfer : public WorkFrame {
   void PayeeAcNoEdited(const QString& text);
   void ShowRefused(QWidget* box, const QString& refused);
   void SelectRow(int row);
+  // The faults of the records found anew, listed, and the grid refilled with them marked.
+  void FindFaults();
+  void ListFaults();
+  // Colours the faulty cells and gives them their message as tooltip.
+  void MarkFaults();
+  void GoToFault(QListWidgetItem* item);
   // Every grid column as wide as its longest value, its caption and its layout width need.
   void FitColumns();
 
@@ -176,6 +192,7 @@ class TfrmBatchTransfer : public WorkFrame {
   QPointer<QWidget> payeeScreen_;
   std::unique_ptr<TBT> batch_;
   TColumnFitter* fitter_ = nullptr;
+  std::vector<TCellFault> faults_;  // marked until the next import or check
   TBranchCascade* cascade_;
   TRefListModel<TPayeeAccount>* payees_;
   TRefListModel<void>* remarks_;

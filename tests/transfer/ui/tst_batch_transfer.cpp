@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -519,6 +521,8 @@ class TestBatchTransfer : public QObject {
     QCOMPARE(F().SelectedBranch(), nullptr);
   }
 
+  void faultyRecordsAreListedMarkedAndOneClickAway();
+  void statusShowsTheTotalInCapitalNumerals();
   void tabFollowsTheKeyboardOrderOfTheFields();
   void provinceAndCityBoxesShowTheirLongestEntry();
   void recordValuesShowWholeAndTheLastColumnFillsTheGrid();
@@ -560,6 +564,44 @@ class TestBatchTransfer : public QObject {
         "8|621700005555|" + G("王五") + "|102100000001|102100099999|" + G("服务费税") + "|\r\n");
   }
 };
+
+void TestBatchTransfer::faultyRecordsAreListedMarkedAndOneClickAway() {
+  const std::string good = "|102581000011|102581099999|" + G("货款") + "|\r\n";
+  const auto file = dir_->Write("faults.txt", "12.345|6217000011110001|" + G("甲") + good +
+                                                  "5|6217000011110002| " + good +
+                                                  "7|6217000011110003|" + G("丙") + good);
+  prompts_->QueueFile(vz::PathToQString(file));
+  F().actImport->trigger();
+  QVERIFY(F().lstFaults->isVisible());
+  QStringList listed;
+  for (int i = 0; i < F().lstFaults->count(); ++i) {
+    listed << F().lstFaults->item(i)->text();
+  }
+  QCOMPARE(listed, QStringList({U("第1行,1列,不是有效金额"), U("第2行,3列,不能为空")}));
+  QCOMPARE(F().grdRecords->item(1, 3)->toolTip(), U("第2行,3列,不能为空"));
+  QVERIFY(F().grdRecords->item(1, 3)->background().style() != Qt::NoBrush);
+  QCOMPARE(F().grdRecords->item(2, 3)->background().style(), Qt::NoBrush);
+
+  QListWidget* list = F().lstFaults;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  QCOMPARE(F().grdRecords->currentRow(), 1);
+  QCOMPARE(F().grdRecords->currentColumn(), 3);
+
+  // Deleting the faulty record takes its mark along; a new batch has none.
+  F().actDelete->trigger();
+  QCOMPARE(F().lstFaults->count(), 1);
+  F().actNew->trigger();
+  QVERIFY(!F().lstFaults->isVisible());
+}
+
+void TestBatchTransfer::statusShowsTheTotalInCapitalNumerals() {
+  F().Batch().AddRecord(Record(1, 12345));
+  F().Batch().AddRecord(Record(2, 0.67));
+  F().LoadGrid();
+  QCOMPARE(F().pnlTotal->text(),
+           U("共 2 条记录,总金额: 12,345.67    大写: 壹万贰仟叁佰肆拾伍元陆角柒分"));
+}
 
 void TestBatchTransfer::tabFollowsTheKeyboardOrderOfTheFields() {
   F().cboPayeeAcNo->setFocus();
