@@ -160,7 +160,10 @@ class TestBatchPay : public QObject {
   void importsFillTheSheet();
   void summaryFollowsTheLastGoodCheck();
   void insertDeleteAndKeys();
-  void screenIsHostedAndKeepsItsSheet();
+  void programScreenReadsTheStagedLayout();
+  void screenWithoutAUsableLayoutIsNotShown_data();
+  void screenWithoutAUsableLayoutIsNotShown();
+  void screenKeepsItsSheetAcrossReturn();
   void charactersGbkCannotHoldAreRefused();
   void typingRightAfterClickingTheCurrentCellKeepsEveryKey_data();
   void typingRightAfterClickingTheCurrentCellKeepsEveryKey();
@@ -431,41 +434,45 @@ void TestBatchPay::insertDeleteAndKeys() {
   QVERIFY(editor.prompts.Texts(Kind::Question).isEmpty());
 }
 
-void TestBatchPay::screenIsHostedAndKeepsItsSheet() {
-  {
-    // The program's own screen under its name, reading the staged program directory's layout.
-    ScriptedPrompts prompts;
-    vz::TfrmMain window;
-    window.show();
-    window.ShowFrame(vz::FrameBatchPayName);
-    auto* frame = qobject_cast<TfrmBatchPay*>(window.BatchPayFrame);
-    QVERIFY(frame && frame->isVisible());
-    QCOMPARE(frame->grdDatas->model()->columnCount(),
-             static_cast<int>(frame->Layout->Fields.size()));
-    QVERIFY(prompts.Log().isEmpty());
-  }
+void TestBatchPay::programScreenReadsTheStagedLayout() {
+  // The program's own screen under its name, reading the staged program directory's layout.
+  ScriptedPrompts prompts;
+  vz::TfrmMain window;
+  window.show();
+  window.ShowFrame(vz::FrameBatchPayName);
+  auto* frame = qobject_cast<TfrmBatchPay*>(window.BatchPayFrame);
+  QVERIFY(frame && frame->isVisible());
+  QCOMPARE(frame->grdDatas->model()->columnCount(), static_cast<int>(frame->Layout->Fields.size()));
+  QVERIFY(prompts.Log().isEmpty());
+}
 
-  // Without its configuration file the screen reports the file and does not show.
+void TestBatchPay::screenWithoutAUsableLayoutIsNotShown_data() {
+  QTest::addColumn<QString>("config");  // empty: no configuration file
+  QTest::addColumn<QString>("error");
+  QTest::newRow("missing file") << QString() << U("Cannot open file");
+  // A definition that would lose a column names file and definition.
+  QTest::newRow("definition without type") << U("Fields=Account,N,账号|Name,,姓名\r\n")
+                                           << U("Config.ini\"中的字段定义\"Name,,姓名\"有误");
+}
+
+void TestBatchPay::screenWithoutAUsableLayoutIsNotShown() {
+  QFETCH(QString, config);
+  QFETCH(QString, error);
   Editor editor;
   ScratchDir empty;
+  if (!config.isEmpty()) {
+    empty.Write(vz::ConfigFileName, G(config.toUtf8().toStdString()));
+  }
   editor.configDir = &empty.path();
   QVERIFY(!editor.Open());
-  QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
-  QVERIFY(editor.prompts.Texts(Kind::Error)[0].startsWith("Cannot open file"));
-  QVERIFY(editor.prompts.Texts(Kind::Error)[0].contains("Config.ini"));
+  const QStringList errors = editor.prompts.Texts(Kind::Error);
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors[0].contains(error) && errors[0].contains("Config.ini"), qPrintable(errors[0]));
   QVERIFY(editor.window->StartPageVisible());
+}
 
-  // A layout that would lose a column is reported the same way, naming file and definition.
-  empty.Write(vz::ConfigFileName, G("Fields=Account,N,账号|Name,,姓名\r\n"));
-  editor.prompts.Clear();
-  QVERIFY(!editor.Open());
-  QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
-  QVERIFY(editor.prompts.Texts(Kind::Error)[0].contains(
-      U("Config.ini\"中的字段定义\"Name,,姓名\"有误")));
-  QVERIFY(editor.window->StartPageVisible());
-
-  // With it: the layout and its grid, 返回, and the sheet as it was at the next opening.
-  editor.configDir = nullptr;
+void TestBatchPay::screenKeepsItsSheetAcrossReturn() {
+  Editor editor;
   TfrmBatchPay* frame = editor.Open();
   QVERIFY(frame && frame->isVisible());
   QCOMPARE(frame->grdDatas->columnWidth(0), 120);
