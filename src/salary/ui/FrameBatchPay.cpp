@@ -24,6 +24,7 @@
 #include "common/ui/Artwork.h"
 #include "common/ui/CellGrid.h"
 #include "common/ui/ColumnFit.h"
+#include "common/ui/FaultPanel.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/FormProgress.h"
 #include "common/ui/Guard.h"
@@ -63,7 +64,6 @@ constexpr int kHeaderHeight = 22;
 constexpr int kRowNumberWidth = 64;
 constexpr int kFirstColumnWidths[] = {120, 104, 102, 120};
 constexpr int kOtherColumnWidth = 64;
-constexpr int kFaultPanelHeight = 120;
 
 QIcon BatchPayIcon(const char* name) {
   RegisterBatchPayArtwork();
@@ -127,21 +127,16 @@ TfrmBatchPay::TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir)
   StatusBar1->addWidget(pnlCapital, 1);
 
   // Every fault of the last check, one line each; a click makes its cell current.
-  lstFaults = new QListWidget(this);
-  lstFaults->setObjectName(QStringLiteral("lstFaults"));
-  lstFaults->setMaximumHeight(kFaultPanelHeight);
-  lstFaults->setUniformItemSizes(true);
-  lstFaults->setCursor(Qt::PointingHandCursor);
-  lstFaults->hide();
-  connect(lstFaults, &QListWidget::itemClicked, this, &TfrmBatchPay::GoToFault);
-  connect(lstFaults, &QListWidget::itemActivated, this, &TfrmBatchPay::GoToFault);
+  pnlFaults = new TFaultPanel(this);
+  lstFaults = pnlFaults->List();
+  connect(pnlFaults, &TFaultPanel::FaultChosen, this, &TfrmBatchPay::GoToFault);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(ToolBar1);
   layout->addWidget(grdDatas, 1);
-  layout->addWidget(lstFaults);
+  layout->addWidget(pnlFaults);
   layout->addWidget(StatusBar1);
   // Opening the screen puts the keys into the grid's current cell.
   setFocusProxy(grdDatas);
@@ -378,26 +373,11 @@ void TfrmBatchPay::ShowSummary() {
 
 void TfrmBatchPay::ShowFaults(const std::vector<TCellFault>& faults) {
   model_->SetFaults(faults);
-  lstFaults->clear();
-  QFont link = lstFaults->font();
-  link.setUnderline(true);
-  const QBrush linkColour = lstFaults->palette().link();
-  for (const TCellFault& fault : faults) {
-    auto* item = new QListWidgetItem(GbkToQString(fault.Message), lstFaults);
-    item->setData(Qt::UserRole,
-                  QPoint(static_cast<int>(fault.Column), static_cast<int>(fault.Row)));
-    item->setFont(link);
-    item->setForeground(linkColour);
-  }
-  lstFaults->setVisible(!faults.empty());
+  pnlFaults->SetFaults(faults);
 }
 
-void TfrmBatchPay::GoToFault(QListWidgetItem* item) {
-  if (!item) {
-    return;
-  }
-  const QPoint cell = item->data(Qt::UserRole).toPoint();
-  SetCurrentCell(static_cast<size_t>(cell.y()), static_cast<size_t>(cell.x()));
+void TfrmBatchPay::GoToFault(int row, int column) {
+  SetCurrentCell(static_cast<size_t>(row), static_cast<size_t>(column));
   grdDatas->scrollTo(grdDatas->currentIndex());
   grdDatas->setFocus();
 }

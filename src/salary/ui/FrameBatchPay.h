@@ -24,7 +24,6 @@
 class QAction;
 class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QStatusBar;
 class QTableView;
@@ -34,6 +33,7 @@ class QToolButton;
 namespace vz {
 
 class TColumnFitter;
+class TFaultPanel;
 class TSalarySheet;
 class TSalarySheetModel;
 
@@ -98,7 +98,8 @@ class TfrmBatchPay : public WorkFrame {
   QLabel* pnlSummary;  // the status bar's summary pane
   QLabel* pnlCapital;  // the total in capital numerals
   // Every fault of the last check that failed, below the grid; hidden when there is none.
-  QListWidget* lstFaults;
+  TFaultPanel* pnlFaults;
+  QListWidget* lstFaults;  // its list
 
   // ActionList1.
   QAction* actImport;
@@ -127,8 +128,8 @@ class TfrmBatchPay : public WorkFrame {
   void ShowRefused(const QString& refused);
   // Lists the faults below the grid and marks their cells; none hides the list.
   void ShowFaults(const std::vector<TCellFault>& faults);
-  // Makes the cell of a listed fault current.
-  void GoToFault(QListWidgetItem* item);
+  // Makes the cell of a listed fault current (sheet row and column, from 1).
+  void GoToFault(int row, int column);
 
   std::filesystem::path appDir_;
   std::unique_ptr<TSalarySheet> sheet_;

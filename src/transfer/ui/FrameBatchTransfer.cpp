@@ -32,6 +32,7 @@
 #include "common/Gbk.h"
 #include "common/Numbers.h"
 #include "common/ui/ColumnFit.h"
+#include "common/ui/FaultPanel.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/Guard.h"
 #include "common/ui/GuardedAction.h"
@@ -107,14 +108,10 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   recordsLayout->setContentsMargins(0, 0, 0, 0);
   recordsLayout->setSpacing(0);
   recordsLayout->addWidget(grdRecords, 1);
-  lstFaults = new QListWidget(records);
-  lstFaults->setObjectName(QStringLiteral("lstFaults"));
-  lstFaults->setMaximumHeight(120);
-  lstFaults->setCursor(Qt::PointingHandCursor);
-  lstFaults->hide();
-  connect(lstFaults, &QListWidget::itemClicked, this, &TfrmBatchTransfer::GoToFault);
-  connect(lstFaults, &QListWidget::itemActivated, this, &TfrmBatchTransfer::GoToFault);
-  recordsLayout->addWidget(lstFaults);
+  pnlFaults = new TFaultPanel(records);
+  lstFaults = pnlFaults->List();
+  connect(pnlFaults, &TFaultPanel::FaultChosen, this, &TfrmBatchTransfer::GoToFault);
+  recordsLayout->addWidget(pnlFaults);
   Splitter1->addWidget(records);
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
@@ -720,18 +717,7 @@ void TfrmBatchTransfer::FindFaults() {
 }
 
 void TfrmBatchTransfer::ListFaults() {
-  lstFaults->clear();
-  QFont link = lstFaults->font();
-  link.setUnderline(true);
-  const QBrush linkColour = lstFaults->palette().link();
-  for (const TCellFault& fault : faults_) {
-    auto* item = new QListWidgetItem(GbkToQString(fault.Message), lstFaults);
-    item->setData(Qt::UserRole,
-                  QPoint(static_cast<int>(fault.Column), static_cast<int>(fault.Row) - 1));
-    item->setFont(link);
-    item->setForeground(linkColour);
-  }
-  lstFaults->setVisible(!faults_.empty());
+  pnlFaults->SetFaults(faults_);
 }
 
 void TfrmBatchTransfer::MarkFaults() {
@@ -745,13 +731,9 @@ void TfrmBatchTransfer::MarkFaults() {
   }
 }
 
-void TfrmBatchTransfer::GoToFault(QListWidgetItem* item) {
-  if (!item) {
-    return;
-  }
-  const QPoint cell = item->data(Qt::UserRole).toPoint();
+void TfrmBatchTransfer::GoToFault(int record, int column) {
   // Whole rows are selected: making the cell current selects its record too.
-  grdRecords->setCurrentCell(cell.y(), cell.x());
+  grdRecords->setCurrentCell(record - 1, column);
   grdRecords->setFocus();
 }
 

@@ -28,7 +28,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QStatusBar;
 class QPushButton;
 class QTableWidget;
@@ -41,6 +40,7 @@ class TAmountEdit;
 class TBranchCascade;
 class TBT;
 class TColumnFitter;
+class TFaultPanel;
 struct TBTRecord;
 class TFoldSplitter;
 
@@ -124,7 +124,8 @@ class TfrmBatchTransfer : public WorkFrame {
   QTableWidget* grdRecords;
   // The faulty fields of the records after an import or a check, below the grid; hidden when
   // there is none. A click on a line makes its cell current.
-  QListWidget* lstFaults;
+  TFaultPanel* pnlFaults;
+  QListWidget* lstFaults;  // its list
   QStatusBar* StatusBar1;
   QLabel* pnlTotal;  // count and total, the total also in capital numerals
   // Further commands
@@ -183,7 +184,8 @@ class TfrmBatchTransfer : public WorkFrame {
   void ListFaults();
   // Colours the faulty cells and gives them their message as tooltip.
   void MarkFaults();
-  void GoToFault(QListWidgetItem* item);
+  // Makes the cell of a listed fault current (record number and grid column).
+  void GoToFault(int record, int column);
   // Every grid column as wide as its longest value, its caption and its layout width need.
   void FitColumns();
 

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "app/Screens.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/ui/FaultPanel.h"
 #include "common/ui/FormProgress.h"
 #include "salary/Sheet.h"
 #include "salary/ui/FrameBatchPay.h"
@@ -174,6 +176,7 @@ class TestBatchPay : public QObject {
   void aTypedValueWidensItsColumn();
   void everyFaultIsListedMarkedAndOneClickAway();
   void marksFollowInsertedRowsUntilTheNextCheck();
+  void faultListFoldsAwayAndBack();
   void summaryShowsTheTotalInCapitalNumerals();
 };
 
@@ -677,6 +680,19 @@ void TestBatchPay::marksFollowInsertedRowsUntilTheNextCheck() {
   frame->actCheck->trigger();
   QVERIFY(!frame->lstFaults->isVisible());
   QVERIFY(!model->index(1, 1).data(Qt::BackgroundRole).isValid());
+}
+
+void TestBatchPay::faultListFoldsAwayAndBack() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  frame->actCheck->trigger();  // the three empty cells of the new sheet
+  QVERIFY(frame->lstFaults->isVisible());
+  QCOMPARE(frame->pnlFaults->Header()->text(), U("检验发现 3 处错误"));
+  QTest::mouseClick(frame->pnlFaults->Header(), Qt::LeftButton);
+  QVERIFY(frame->pnlFaults->isVisible());
+  QVERIFY(!frame->lstFaults->isVisible());
+  QTest::mouseClick(frame->pnlFaults->Header(), Qt::LeftButton);
+  QVERIFY(frame->lstFaults->isVisible());
 }
 
 void TestBatchPay::summaryShowsTheTotalInCapitalNumerals() {
