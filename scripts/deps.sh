@@ -9,7 +9,7 @@ VZ_PACKAGES=(
   libzip-dev libexpat1-dev libcurl4-openssl-dev libssl-dev libmspack-dev libcpp-httplib-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format-14
-  fonts-wqy-zenhei xvfb xauth
+  fonts-wqy-zenhei xvfb xauth qt6-translations-l10n
   python3 python3-openpyxl python3-xlwt python3-xlrd
   gawk gcab
 )

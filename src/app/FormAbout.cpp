@@ -53,6 +53,9 @@ TAboutBox::TAboutBox(QWidget* parent)
   HomePage->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   HomePage->setOpenExternalLinks(false);
   HomePage->setCursor(Qt::PointingHandCursor);
+  // Reached by Tab, but a click leaves the keys with the default button: Enter must press
+  // "OK", not open the page again.
+  HomePage->setFocusPolicy(Qt::TabFocus);
   connect(HomePage, &QLabel::linkActivated, this, &TAboutBox::HomePageClick);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -64,6 +67,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 }
 
 void TAboutBox::HomePageClick(const QString& link) {
+  OKButton->setFocus();
   if (!QDesktopServices::openUrl(QUrl(link))) {
     CurrentPrompts().Error(QStringLiteral("Cannot open \"%1\".").arg(link));
   }

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "app/FormAbout.h"
@@ -49,6 +50,19 @@ QString LongTimeFormat(const QLocale& locale) {
   format.remove(zone);
   return format.trimmed();
 }
+
+// The start panel's three groups, as designed (panel coordinates).
+constexpr int kGroupLeft = 40;
+constexpr int kGroupStep = 240;
+constexpr int kGroupTop = 280;
+constexpr int kGroupWidth = 217;
+constexpr int kGroupHeight = 121;
+constexpr int kGroupsRight = kGroupLeft + 2 * kGroupStep + kGroupWidth;
+// The background picture's natural size and the bottom of its artwork (the bank building); the
+// rest of it is a plain ground the groups may lie on.
+constexpr int kArtworkWidth = 800;
+constexpr int kArtworkHeight = 600;
+constexpr int kArtworkBottom = 268;
 
 }  // namespace
 
@@ -174,6 +188,9 @@ void TfrmMain::CreateStartPage() {
   pnlMain->setPalette(palette);
   pnlMain->installEventFilter(this);
   setCentralWidget(pnlMain);
+  // Never so small that the start panel's groups are cut.
+  pnlMain->setMinimumSize(kGroupsRight + kGroupLeft + 2 * pnlMain->frameWidth(),
+                          kGroupTop + kGroupHeight + kGroupLeft / 2 + 2 * pnlMain->frameWidth());
 
   startPage_ = new QWidget(pnlMain);
   startPage_->setObjectName(QStringLiteral("StartPage"));
@@ -183,16 +200,16 @@ void TfrmMain::CreateStartPage() {
   auto group = [this](const char* name, const char* caption, int x) {
     auto* box = new QGroupBox(Text(caption), startPage_);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(x, 280, 217, 121);
+    box->setGeometry(x, kGroupTop, kGroupWidth, kGroupHeight);
     return box;
   };
-  grpSettings = group("grpSettings", "设置", 40);
+  grpSettings = group("grpSettings", "设置", kGroupLeft);
   StartButton(grpSettings, "btnSetPayeeAccount", actSetPayeeAccount, 48, 24);
   StartButton(grpSettings, "btnExit", actExit, 48, 64);
-  grpBusiness = group("grpBusiness", "批量业务", 280);
+  grpBusiness = group("grpBusiness", "批量业务", kGroupLeft + kGroupStep);
   StartButton(grpBusiness, "btnBatchPay", actShowBatchPay, 32, 24);
   StartButton(grpBusiness, "btnBatchTransfer", actShowBatchTransfer, 32, 64);
-  grpHelp = group("grpHelp", "帮助", 520);
+  grpHelp = group("grpHelp", "帮助", kGroupLeft + 2 * kGroupStep);
   StartButton(grpHelp, "btnAbout", actAbout, 32, 24);
   StartButton(grpHelp, "btnAutoUpdateConfig", actAutoUpdateConfig, 32, 64);
   PlaceFrames();
@@ -242,13 +259,31 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
              (watched == BatchPayFrame || watched == BatchTransferFrame ||
               watched == DictConfigFrame)) {
     UpdateStartPage();
+    if (event->type() == QEvent::Hide) {
+      FocusFrontScreen();
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::PlaceFrames() {
   startPage_->setGeometry(pnlMain->rect());
-  Image1->setGeometry(pnlMain->contentsRect());
+  const QRect area = pnlMain->contentsRect();
+  Image1->setGeometry(area);
+  // At the designed size the groups sit where the layout puts them. A larger panel scales the
+  // picture up: the groups then move down below its artwork and, across, to the middle of the
+  // room the picture leaves beside it, so they never cover it.
+  const QRect picture = Image1->PictureRect().translated(area.topLeft());
+  const int below = picture.isEmpty()
+                        ? 0
+                        : picture.top() + (kArtworkBottom * picture.height() + kArtworkHeight - 1) /
+                                              kArtworkHeight;
+  const int top = std::max(kGroupTop, below);
+  const int shift = std::max(0, (area.width() - kArtworkWidth) / 2);
+  QGroupBox* groups[] = {grpSettings, grpBusiness, grpHelp};
+  for (size_t i = 0; i < std::size(groups); ++i) {
+    groups[i]->move(kGroupLeft + shift + static_cast<int>(i) * kGroupStep, top);
+  }
   for (WorkFrame* frame : {BatchPayFrame, BatchTransferFrame, DictConfigFrame}) {
     if (frame) {
       frame->setGeometry(pnlMain->contentsRect());
@@ -262,6 +297,25 @@ void TfrmMain::UpdateStartPage() {
     screenVisible = screenVisible || (frame && !frame->isHidden());
   }
   startPage_->setVisible(!screenVisible);
+}
+
+WorkFrame* TfrmMain::FrontScreen() const {
+  // The panel's children are in stacking order, the front one last.
+  const QObjectList& children = pnlMain->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    auto* frame = qobject_cast<WorkFrame*>(*it);
+    if (frame && !frame->isHidden()) {
+      return frame;
+    }
+  }
+  return nullptr;
+}
+
+void TfrmMain::FocusFrontScreen() {
+  // The screen a hidden one uncovers takes the keys at once, as when it was opened.
+  if (WorkFrame* front = FrontScreen(); front && isVisible()) {
+    front->setFocus();
+  }
 }
 
 bool TfrmMain::StartPageVisible() const {
@@ -316,6 +370,10 @@ void TfrmMain::ShowFrame(std::string_view name) {
   if (frame->parentWidget() != pnlMain) {
     frame->setParent(pnlMain);
   }
+  // The window never gets smaller than any of its screens can be used at.
+  const int frameWidth = 2 * pnlMain->frameWidth();
+  pnlMain->setMinimumSize(
+      pnlMain->minimumSize().expandedTo(frame->minimumSizeHint() + QSize(frameWidth, frameWidth)));
   frame->setGeometry(pnlMain->contentsRect());
   frame->show();
   frame->raise();

@@ -67,6 +67,9 @@ class TfrmMain : public QMainWindow, public WorkFrameHost {
   // The clock pane's text for now: the user's short date and long time.
   static QString ClockText();
 
+  // The work screen in front, or nullptr when none is visible.
+  WorkFrame* FrontScreen() const;
+
   // True when the start page shows (no work screen visible).
   bool StartPageVisible() const;
 
@@ -96,6 +99,7 @@ class TfrmMain : public QMainWindow, public WorkFrameHost {
   QToolButton* StartButton(QGroupBox* box, const char* name, QAction* action, int x, int y);
   WorkFrame* OpenFrame(WorkFrame*& field, std::string_view name, bool& created);
   void UpdateStartPage();
+  void FocusFrontScreen();
   void PlaceFrames();
   void TickClock();
 

@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 #include <string>
 
@@ -50,7 +52,21 @@ void InitApplication(QApplication& app) {
   // Not the display name: that one would be appended to every window caption.
   QApplication::setApplicationName(GbkToQString(AppTitle()));
   QApplication::setFont(ProgramFont());
+  LoadQtTranslation(app);
   app.setWindowIcon(ArtworkIcon(QStringLiteral("logo.svg")));
+}
+
+bool LoadQtTranslation(QApplication& app) {
+  // Qt's own texts (standard buttons, file dialogs) in Chinese, as the program's are. Without
+  // the translation installed they stay English; the program's texts are never translated.
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QApplication::installTranslator(translator);
+  return true;
 }
 
 TStartup::~TStartup() {
@@ -92,6 +108,8 @@ int TStartup::Start(const std::filesystem::path& appDir) {
     if (file && GbkFind(text, file) == std::string::npos) {
       text += "\r\n" + PathToGbk(appDir / file);
     }
+    // The progress window stays on top of every window: it would hide the error box's OK.
+    HideProgress();
     ShowErrorText(Error(text));
     return 1;
   }

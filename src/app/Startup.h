@@ -10,8 +10,10 @@ class QApplication;
 
 namespace vz {
 
-// Step 1: the application title and the program's font.
+// Step 1: the application title, the program's font and Qt's Chinese texts.
 void InitApplication(QApplication& app);
+// Installs Qt's Chinese translation of its own texts; false when it is not installed.
+bool LoadQtTranslation(QApplication& app);
 
 class TStartup {
  public:

@@ -18,8 +18,31 @@ struct TChar {
   int length;
 };
 
-bool IsDroppedSilently(char32_t c) {
-  return c == U'|' || c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF);
+// What a field of a "|"-separated line can never hold: the separator and control characters
+// (a line break would split the record). They are refused and named like the characters GBK
+// cannot hold. A lone surrogate half (no character at all) goes without a word.
+bool IsSeparatorOrControl(char32_t c) {
+  return c == U'|' || c < 0x20 || c == 0x7F;
+}
+
+bool IsLoneSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// How a refused separator or control character is named in the note.
+QString SeparatorName(char32_t c) {
+  switch (c) {
+    case U'|':
+      return Text("“|”");
+    case U'\r':
+    case U'\n':
+      return Text("换行符");
+    case U'\t':
+      return Text("制表符");
+    default:
+      return Text("控制字符") +
+             QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  }
 }
 
 QString Join(const QString& text, const std::vector<TChar>& chars) {
@@ -56,8 +79,12 @@ QString TFileTextValidator::Clean(const QString& text, QString* refused, int* po
       c = {QChar::surrogateToUcs4(text[i], text[i + 1]), i, 2};
     }
     i += c.length;
-    if (IsDroppedSilently(c.code)) {
+    if (IsSeparatorOrControl(c.code) || IsLoneSurrogate(c.code)) {
       dropped = true;
+      const QString shown = QString::fromUcs4(&c.code, 1);
+      if (refused && IsSeparatorOrControl(c.code) && !refused->contains(shown)) {
+        refused->append(shown);
+      }
     } else {
       chars.push_back(c);
     }
@@ -95,11 +122,26 @@ QString TFileTextValidator::Clean(const QString& text, QString* refused, int* po
 }
 
 QString TFileTextValidator::RefusalNote(const QString& refused) {
+  QStringList separators;
   QStringList quoted;
   for (const char32_t c : refused.toUcs4()) {
-    quoted << Text("“") + QString::fromUcs4(&c, 1) + Text("”");
+    if (IsSeparatorOrControl(c)) {
+      const QString name = SeparatorName(c);
+      if (!separators.contains(name)) {
+        separators << name;
+      }
+    } else {
+      quoted << Text("“") + QString::fromUcs4(&c, 1) + Text("”");
+    }
   }
-  return Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
+  QString note;
+  if (!separators.isEmpty()) {
+    note += Text("%1 不能用在文件的字段中，未予输入。").arg(separators.join(Text("、")));
+  }
+  if (!quoted.isEmpty()) {
+    note += Text("%1 无法以GBK编码写入文件，未予输入。").arg(quoted.join(Text("、")));
+  }
+  return note;
 }
 
 }  // namespace vz

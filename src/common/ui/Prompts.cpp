@@ -5,6 +5,8 @@
 #include <QMessageBox>
 
 #include "common/ConstValues.h"
+#include "common/ui/FormProgress.h"
+#include "common/ui/LongTextBox.h"
 #include "common/ui/QtText.h"
 
 namespace vz {
@@ -29,12 +31,21 @@ QString ToQtPattern(const QString& windowsPattern) {
 int RunBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
            QMessageBox::StandardButton defaultButton) {
   // Texts are shown as they are (never as markup); CR LF line ends break lines as LF does.
+  // The progress window stays on top of every window and would cover the box's buttons.
+  HideProgress();
   QString shown = text;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox box(icon, PromptCaption(), shown, buttons, DialogParent());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
+  // A text taller than the screen would push the buttons off it: it scrolls in a box of its
+  // own instead (only a box with the one OK button can be replaced so).
+  if (buttons == QMessageBox::Ok && TLongTextBox::TooTall(box.sizeHint(), DialogParent())) {
+    TLongTextBox tall(PromptCaption(), shown, DialogParent());
+    tall.exec();
+    return QMessageBox::Ok;
+  }
   return box.exec();
 }
 
@@ -76,9 +87,14 @@ QStringList ToQtNameFilters(const QString& windowsFilter) {
     if (pattern.isEmpty()) {
       continue;
     }
-    // A description that already ends in the same "(pattern)" stays as it is.
-    if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')'))) {
-      filters << description;
+    // A description that already names its patterns in parentheses, in either form ("*.xls;*.xlsx"
+    // or "*.xls *.xlsx"), gets them once, in the form Qt reads.
+    const int open = static_cast<int>(description.lastIndexOf(QLatin1Char('(')));
+    if (open >= 0 && description.endsWith(QLatin1Char(')')) &&
+        ToQtPattern(description.mid(open + 1, description.size() - open - 2)
+                        .replace(QLatin1Char(' '), QLatin1Char(';'))) == pattern) {
+      filters << description.left(open).trimmed() + QLatin1String(" (") + pattern +
+                     QLatin1Char(')');
     } else if (description.isEmpty()) {
       filters << pattern + QLatin1String(" (") + pattern + QLatin1Char(')');
     } else {

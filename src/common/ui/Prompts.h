@@ -48,8 +48,9 @@ Prompts& CurrentPrompts();
 Prompts* SetPrompts(Prompts* prompts);
 
 // "Text files (*.txt)|*.txt|Any files (*.*)|*.*" -> Qt name filters
-// ("Text files (*.txt)", "Any files (*.*) (*)"). "*.*" becomes "*" so that, as on Windows, it
-// matches names without a dot too.
+// ("Text files (*.txt)", "Any files (*)"). "*.*" becomes "*" so that, as on Windows, it
+// matches names without a dot too. A description that already names its patterns in parentheses
+// ("Excel files (*.xls;*.xlsx)") names them once, in Qt's form ("Excel files (*.xls *.xlsx)").
 QStringList ToQtNameFilters(const QString& windowsFilter);
 
 // The caption of every box: the application title.

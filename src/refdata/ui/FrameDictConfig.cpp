@@ -15,6 +15,7 @@
 
 #include "common/ConstValues.h"
 #include "common/ui/Artwork.h"
+#include "common/ui/ColumnFit.h"
 #include "common/ui/Guard.h"
 #include "common/ui/GuardedAction.h"
 #include "common/ui/QtText.h"
@@ -112,12 +113,12 @@ TfrmDictConfig::TfrmDictConfig(WorkFrameHost* host, std::filesystem::path payeeF
   grdPayee->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grdPayee->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grdPayee->setWordWrap(false);
-  grdPayee->setColumnWidth(0, 101);
-  grdPayee->setColumnWidth(1, 114);
-  grdPayee->setColumnWidth(2, 211);
+  fitter_ = new TColumnFitter(grdPayee, {101, 114, 211});
   pageLayout->addWidget(grdPayee, 1);
 
   rowPayees_.assign(1, nullptr);
+  // Opening the screen puts the keys into the grid.
+  setFocusProxy(grdPayee);
 }
 
 void TfrmDictConfig::InitFrame() {
@@ -160,6 +161,19 @@ void TfrmDictConfig::LoadGrid() {
   // as the rows reach.
   const int row = std::clamp(previousRow, 0, rows - 1);
   grdPayee->setCurrentCell(row, std::max(0, grdPayee->currentColumn()));
+
+  // Whole values: a wrong or missing digit must be seen before a payee is deleted.
+  const QFontMetrics metrics = grdPayee->fontMetrics();
+  TWidestText names(metrics), accounts(metrics), banks(metrics);
+  for (const TPayeeAccount* payee : payees) {
+    names.Add(std::string_view(payee->AccountName));
+    accounts.Add(std::string_view(payee->AccountNo));
+    const TBankCode* branch = branches.at(payee->BankCode);
+    banks.Add(branch ? branch->Name : std::string_view());
+  }
+  fitter_->Fit(0, names.Width());
+  fitter_->Fit(1, accounts.Width());
+  fitter_->Fit(2, banks.Width());
   grdPayee->setUpdatesEnabled(true);
 }
 
@@ -167,6 +181,8 @@ void TfrmDictConfig::SetGridHeaders() {
   grdPayee->setHorizontalHeaderLabels({GbkToQString(PayeeNameTitle()),
                                        GbkToQString(PayeeAccountTitle()),
                                        GbkToQString(PayeeBankTitle())});
+  // The captions count too.
+  fitter_->Apply();
 }
 
 TPayeeAccount* TfrmDictConfig::RowPayee(int row) const {

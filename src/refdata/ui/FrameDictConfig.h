@@ -17,6 +17,8 @@ class QToolBar;
 
 namespace vz {
 
+class TColumnFitter;
+
 class TfrmDictConfig : public WorkFrame {
   Q_OBJECT
 
@@ -61,6 +63,7 @@ class TfrmDictConfig : public WorkFrame {
 
  private:
   std::filesystem::path payeeFile_;
+  TColumnFitter* fitter_;
   std::vector<TPayeeAccount*> rowPayees_;  // the payee attached to each grid row
 };
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStringList>
@@ -18,8 +19,12 @@
 #include <limits>
 #include <utility>
 
+#include "common/CapitalAmount.h"
 #include "common/ConstValues.h"
 #include "common/ui/Artwork.h"
+#include "common/ui/CellGrid.h"
+#include "common/ui/ColumnFit.h"
+#include "common/ui/FaultPanel.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/FormProgress.h"
 #include "common/ui/Guard.h"
@@ -117,14 +122,33 @@ TfrmBatchPay::TfrmBatchPay(WorkFrameHost* host, std::filesystem::path appDir)
   pnlSummary = new QLabel(StatusBar1);
   pnlSummary->setObjectName(QStringLiteral("pnlSummary"));
   StatusBar1->addWidget(pnlSummary, 1);
+  pnlCapital = new QLabel(StatusBar1);
+  pnlCapital->setObjectName(QStringLiteral("pnlCapital"));
+  StatusBar1->addWidget(pnlCapital, 1);
+
+  // Every fault of the last check, one line each; a click makes its cell current.
+  pnlFaults = new TFaultPanel(this);
+  lstFaults = pnlFaults->List();
+  connect(pnlFaults, &TFaultPanel::FaultChosen, this, &TfrmBatchPay::GoToFault);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(ToolBar1);
   layout->addWidget(grdDatas, 1);
+  layout->addWidget(pnlFaults);
   layout->addWidget(StatusBar1);
+  // Opening the screen puts the keys into the grid's current cell.
+  setFocusProxy(grdDatas);
 
+  // A value typed in widens its column when it would not show whole.
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            if (from == to && from.isValid()) {
+              fitter_->Grow(from.column(), grdDatas->fontMetrics().horizontalAdvance(
+                                               from.data(Qt::DisplayRole).toString()));
+            }
+          });
   connect(model_, &TSalarySheetModel::Refused, this,
           [this](const QModelIndex&, const QString& c) { ShowRefused(c); });
 }
@@ -225,7 +249,7 @@ void TfrmBatchPay::CreateToolBar() {
 }
 
 void TfrmBatchPay::CreateGrid() {
-  grdDatas = new QTableView(this);
+  grdDatas = new TCellGrid(this);
   grdDatas->setObjectName(QStringLiteral("grdDatas"));
   grdDatas->setModel(model_);
   grdDatas->setItemDelegate(
@@ -259,6 +283,9 @@ void TfrmBatchPay::CreateGrid() {
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(std::max(kHeaderHeight, grdDatas->fontMetrics().height() + 8));
   rows->setHighlightSections(false);
+
+  fitter_ = new TColumnFitter(
+      grdDatas, std::vector<int>(std::begin(kFirstColumnWidths), std::end(kFirstColumnWidths)));
 }
 
 void TfrmBatchPay::InitFrame() {
@@ -274,23 +301,35 @@ void TfrmBatchPay::LoadConfig() {
   sheet_ = std::move(sheet);
   Layout = std::move(layout);
   OutputLines.clear();
+  fitter_->Reset();
+}
 
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    grdDatas->setColumnWidth(c, static_cast<size_t>(c) < std::size(kFirstColumnWidths)
-                                    ? kFirstColumnWidths[c]
-                                    : kOtherColumnWidth);
+void TfrmBatchPay::FitColumns() {
+  if (!sheet_) {
+    return;
+  }
+  const QFontMetrics metrics = grdDatas->fontMetrics();
+  for (size_t c = 1; c <= sheet_->ColumnCount(); ++c) {
+    TWidestText widest(metrics);
+    for (size_t r = 1; r <= sheet_->RowCount(); ++r) {
+      widest.Add(std::string_view(sheet_->Cell(r, c)));
+    }
+    fitter_->Fit(static_cast<int>(c) - 1, widest.Width());
   }
 }
 
 void TfrmBatchPay::NewSheet() {
   FinishEdit();
   model_->ChangeSheet([](TSalarySheet& sheet) { sheet.NewSheet(); });
+  ShowFaults({});
+  fitter_->Reset();
   SetCurrentCell(1, 1);
 }
 
 void TfrmBatchPay::LoadLines(const std::vector<std::string>& lines) {
   FinishEdit();
   model_->ChangeSheet([&lines](TSalarySheet& sheet) { sheet.LoadLines(lines); });
+  FitColumns();
   SetCurrentCell(1, 1);
   actCheckExecute();
 }
@@ -302,7 +341,17 @@ bool TfrmBatchPay::CheckData() {
   FinishEdit();
   const QModelIndex current = grdDatas->currentIndex();
   TCheckResult result;
-  model_->ChangeSheet([&result](TSalarySheet& sheet) { result = sheet.CheckData(); });
+  std::vector<TCellFault> faults;
+  model_->ChangeSheet([&result, &faults](TSalarySheet& sheet) {
+    result = sheet.CheckData();
+    if (!result.Ok) {
+      // Every fault, found on a copy: the sheet keeps the row numbers the check gave it, up to
+      // the first fault.
+      TSalarySheet all = sheet;
+      faults = all.CheckAll();
+    }
+  });
+  ShowFaults(faults);
   if (result.Ok) {
     SetCurrentCell(static_cast<size_t>(current.row()) + 1,
                    static_cast<size_t>(current.column()) + 1);
@@ -315,8 +364,26 @@ bool TfrmBatchPay::CheckData() {
 
 void TfrmBatchPay::ShowSummary() {
   if (sheet_) {
-    pnlSummary->setText(GbkToQString(sheet_->SummaryText()));
+    const QString summary = GbkToQString(sheet_->SummaryText());
+    pnlSummary->setText(summary);
+    // The total as the approved voucher writes it.
+    pnlCapital->setText(Text("大写: ") + GbkToQString(CapitalAmount(sheet_->TotalMoney())));
   }
+}
+
+void TfrmBatchPay::ShowFaults(const std::vector<TCellFault>& faults) {
+  model_->SetFaults(faults);
+  pnlFaults->SetFaults(faults);
+}
+
+void TfrmBatchPay::GoToFault(int row, int column) {
+  SetCurrentCell(static_cast<size_t>(row), static_cast<size_t>(column));
+  grdDatas->scrollTo(grdDatas->currentIndex());
+  grdDatas->setFocus();
+}
+
+QString TfrmBatchPay::CapitalText() const {
+  return pnlCapital->text();
 }
 
 void TfrmBatchPay::BuildLines() {

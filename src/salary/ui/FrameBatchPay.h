@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "common/CellFault.h"
 #include "common/Config.h"
 #include "common/UtilLib.h"
 #include "common/ui/WorkFrame.h"
 
 class QAction;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QStatusBar;
 class QTableView;
@@ -30,6 +32,8 @@ class QToolButton;
 
 namespace vz {
 
+class TColumnFitter;
+class TFaultPanel;
 class TSalarySheet;
 class TSalarySheetModel;
 
@@ -81,6 +85,8 @@ class TfrmBatchPay : public WorkFrame {
   TSalarySheetModel* SheetModel() const { return model_; }
   // The summary pane's text.
   QString SummaryText() const;
+  // The total in capital numerals, as the status bar shows it beside the summary.
+  QString CapitalText() const;
   // The last notice of characters refused by a cell ("“䶮” 无法以GBK编码写入文件，未予输入。").
   QString LastRefusal() const { return lastRefusal_; }
 
@@ -89,7 +95,11 @@ class TfrmBatchPay : public WorkFrame {
   QMenu* mmImport;
   QTableView* grdDatas;
   QStatusBar* StatusBar1;
-  QLabel* pnlSummary;  // the status bar's one pane
+  QLabel* pnlSummary;  // the status bar's summary pane
+  QLabel* pnlCapital;  // the total in capital numerals
+  // Every fault of the last check that failed, below the grid; hidden when there is none.
+  TFaultPanel* pnlFaults;
+  QListWidget* lstFaults;  // its list
 
   // ActionList1.
   QAction* actImport;
@@ -106,6 +116,8 @@ class TfrmBatchPay : public WorkFrame {
   void CreateActions();
   void CreateToolBar();
   void CreateGrid();
+  // Every column as wide as its longest value, its caption and its layout width need.
+  void FitColumns();
   // The grid's current data row (1..) or 0 when no cell is current.
   size_t CurrentRow() const;
   // Makes (row, column) of the sheet, counted from 1 and clamped to the sheet, the current cell.
@@ -114,10 +126,15 @@ class TfrmBatchPay : public WorkFrame {
   // would have it) and closes the editor, before a command reads or reshapes the sheet.
   void FinishEdit();
   void ShowRefused(const QString& refused);
+  // Lists the faults below the grid and marks their cells; none hides the list.
+  void ShowFaults(const std::vector<TCellFault>& faults);
+  // Makes the cell of a listed fault current (sheet row and column, from 1).
+  void GoToFault(int row, int column);
 
   std::filesystem::path appDir_;
   std::unique_ptr<TSalarySheet> sheet_;
   TSalarySheetModel* model_;
+  TColumnFitter* fitter_ = nullptr;
   QString lastRefusal_;
 };
 

@@ -1,5 +1,7 @@
 #include "salary/ui/SalarySheetModel.h"
 
+#include <QBrush>
+#include <QColor>
 #include <string>
 
 #include "common/ui/QtText.h"
@@ -29,6 +31,30 @@ void TSalarySheetModel::ChangeSheet(const std::function<void(TSalarySheet&)>& ch
   endResetModel();
 }
 
+void TSalarySheetModel::SetFaults(const std::vector<TCellFault>& faults) {
+  faults_ = faults;
+  IndexFaults();
+  if (rowCount() > 0 && columnCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                     {Qt::BackgroundRole, Qt::ToolTipRole});
+  }
+}
+
+void TSalarySheetModel::IndexFaults() {
+  faultAt_.clear();
+  for (size_t i = 0; i < faults_.size(); ++i) {
+    faultAt_.emplace(std::make_pair(faults_[i].Row, faults_[i].Column), i);
+  }
+}
+
+const std::string* TSalarySheetModel::FaultAt(int row, int column) const {
+  if (row < 0 || column < 0) {
+    return nullptr;
+  }
+  const auto it = faultAt_.find({static_cast<size_t>(row) + 1, static_cast<size_t>(column) + 1});
+  return it == faultAt_.end() ? nullptr : &faults_[it->second].Message;
+}
+
 int TSalarySheetModel::rowCount(const QModelIndex& parent) const {
   return sheet_ && !parent.isValid() ? static_cast<int>(sheet_->RowCount()) : 0;
 }
@@ -38,7 +64,18 @@ int TSalarySheetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TSalarySheetModel::data(const QModelIndex& index, int role) const {
-  if (!sheet_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
+  if (!sheet_ || !index.isValid()) {
+    return {};
+  }
+  if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
+    const std::string* fault = FaultAt(index.row(), index.column());
+    if (!fault) {
+      return {};
+    }
+    return role == Qt::ToolTipRole ? QVariant(GbkToQString(*fault))
+                                   : QVariant(QBrush(QColor(255, 214, 214)));
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) {
     return {};
   }
   return GbkToQString(
@@ -94,6 +131,12 @@ bool TSalarySheetModel::insertRows(int row, int count, const QModelIndex& parent
   for (int i = 0; i < count; ++i) {
     sheet_->InsertRow(static_cast<size_t>(row) + 1);
   }
+  for (TCellFault& fault : faults_) {
+    if (fault.Row > static_cast<size_t>(row)) {
+      fault.Row += static_cast<size_t>(count);
+    }
+  }
+  IndexFaults();
   endInsertRows();
   return true;
 }
@@ -108,6 +151,15 @@ bool TSalarySheetModel::removeRows(int row, int count, const QModelIndex& parent
   for (int i = 0; i < count; ++i) {
     sheet_->DeleteRow(static_cast<size_t>(row) + 1);
   }
+  const auto first = static_cast<size_t>(row) + 1;
+  const auto last = static_cast<size_t>(row + count);
+  std::erase_if(faults_, [&](const TCellFault& f) { return f.Row >= first && f.Row <= last; });
+  for (TCellFault& fault : faults_) {
+    if (fault.Row > last) {
+      fault.Row -= static_cast<size_t>(count);
+    }
+  }
+  IndexFaults();
   endRemoveRows();
   return true;
 }

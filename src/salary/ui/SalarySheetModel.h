@@ -7,6 +7,11 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "common/CellFault.h"
 
 namespace vz {
 
@@ -25,6 +30,14 @@ class TSalarySheetModel : public QAbstractTableModel {
   // Runs change on the sheet as one reset of the view (new sheet, loaded lines, the check that
   // removes rows and writes row numbers); the view is told even when change raises.
   void ChangeSheet(const std::function<void(TSalarySheet&)>& change);
+
+  // The faults of the last check, shown on their cells (a background colour and the message as
+  // tooltip) until the next check. They move with their rows as rows are inserted and deleted;
+  // a deleted row takes its marks along.
+  void SetFaults(const std::vector<TCellFault>& faults);
+  const std::vector<TCellFault>& Faults() const { return faults_; }
+  // The message marked on a cell (model row and column), or nullptr.
+  const std::string* FaultAt(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +59,11 @@ class TSalarySheetModel : public QAbstractTableModel {
   void Refused(const QModelIndex& index, const QString& badChar);
 
  private:
+  void IndexFaults();
+
   TSalarySheet* sheet_ = nullptr;
+  std::vector<TCellFault> faults_;
+  std::map<std::pair<size_t, size_t>, size_t> faultAt_;  // (row, column) from 1 -> faults_
 };
 
 }  // namespace vz

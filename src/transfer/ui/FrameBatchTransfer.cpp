@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -24,10 +26,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/CapitalAmount.h"
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
+#include "common/ui/ColumnFit.h"
+#include "common/ui/FaultPanel.h"
 #include "common/ui/FileTextValidator.h"
 #include "common/ui/Guard.h"
 #include "common/ui/GuardedAction.h"
@@ -38,14 +43,15 @@
 #include "refdata/ui/FormBankSearch.h"
 #include "transfer/BatchTransfer.h"
 #include "transfer/ui/AmountEdit.h"
+#include "transfer/ui/BranchCascade.h"
 #include "transfer/ui/FoldSplitter.h"
+#include "transfer/ui/ListBoxes.h"
 
 namespace vz {
 
 namespace {
 
 constexpr int kPanelWidth = 384;
-constexpr int kCascadeWidth = 81;  // province and city lists
 constexpr const char* kTextFilter = "*.txt|*.txt";
 
 // The grid's columns: caption and width.
@@ -55,31 +61,6 @@ struct TColumn {
 };
 constexpr TColumn kColumns[] = {{"序号", 32},        {"交易金额", 108},     {"收款方账号", 145},
                                 {"收款方名称", 140}, {"收款方开户行", 127}, {"付款用途", 86}};
-
-// A selection set from code: the lists' change handlers stay silent.
-void SetRow(QComboBox* box, int row) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(row);
-}
-
-// Drop-downs can hold thousands of entries: they are never measured one by one. The closed box
-// takes the width the layout gives it; the open list is made wide enough for the longest text,
-// estimated from its length in bytes (a GBK character of two bytes is about two digits wide).
-void PrepareList(QComboBox* box, QAbstractItemModel* model) {
-  box->setModel(model);
-  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  box->setMinimumContentsLength(4);
-  if (auto* view = qobject_cast<QListView*>(box->view())) {
-    view->setUniformItemSizes(true);
-  }
-}
-
-void FitListWidth(QComboBox* box, size_t longestText) {
-  const QFontMetrics metrics(box->view()->font());
-  const int perByte = metrics.horizontalAdvance(QLatin1Char('0'));
-  const int wanted = static_cast<int>(std::min<size_t>(longestText, 160)) * perByte + 32;
-  box->view()->setMinimumWidth(std::max(wanted, box->width()));
-}
 
 // The GBK form of a payee field; a character GBK cannot hold is reported with the field.
 std::string FieldGbk(const QString& text, const char* field) {
@@ -109,10 +90,6 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   screenFont.setPixelSize(12);
   setFont(screenFont);
 
-  provinces_ = new TRefListModel<TProvince>(this);
-  cities_ = new TRefListModel<TCity>(this);
-  bankTypes_ = new TRefListModel<TBankType>(this);
-  branches_ = new TRefListModel<TBankCode>(this);
   payees_ = new TRefListModel<TPayeeAccount>(this);
   remarks_ = new TRefListModel<void>(this);
 
@@ -124,7 +101,18 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   Splitter1 = new TFoldSplitter(this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->addWidget(pnlLeft);
-  Splitter1->addWidget(grdRecords);
+  // The grid, and below it the faults of the records after an import or a check.
+  auto* records = new QWidget(this);
+  records->setObjectName(QStringLiteral("pnlRecords"));
+  auto* recordsLayout = new QVBoxLayout(records);
+  recordsLayout->setContentsMargins(0, 0, 0, 0);
+  recordsLayout->setSpacing(0);
+  recordsLayout->addWidget(grdRecords, 1);
+  pnlFaults = new TFaultPanel(records);
+  lstFaults = pnlFaults->List();
+  connect(pnlFaults, &TFaultPanel::FaultChosen, this, &TfrmBatchTransfer::GoToFault);
+  recordsLayout->addWidget(pnlFaults);
+  Splitter1->addWidget(records);
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({kPanelWidth, 600});
@@ -134,8 +122,18 @@ TfrmBatchTransfer::TfrmBatchTransfer(WorkFrameHost* host, const std::filesystem:
   layout->setSpacing(0);
   layout->addWidget(ToolBar1);
   layout->addWidget(Splitter1, 1);
+  // Count and total of the batch, the total also in capital numerals.
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  pnlTotal = new QLabel(StatusBar1);
+  pnlTotal->setObjectName(QStringLiteral("pnlTotal"));
+  StatusBar1->addWidget(pnlTotal, 1);
+  layout->addWidget(StatusBar1);
 
   SetTabOrder();
+  // Opening the screen puts the keys into the account box.
+  setFocusProxy(cboPayeeAcNo);
 }
 
 TfrmBatchTransfer::~TfrmBatchTransfer() = default;
@@ -229,27 +227,11 @@ void TfrmBatchTransfer::CreatePanel() {
   cboPayeeAcName->setObjectName(QStringLiteral("cboPayeeAcName"));
   cboPayeeAcName->setValidator(validator(cboPayeeAcName));
 
-  cboProvince = new QComboBox(grpPayee);
-  cboProvince->setObjectName(QStringLiteral("cboProvince"));
-  PrepareList(cboProvince, provinces_);
-  cboProvince->setFixedWidth(kCascadeWidth);
-  connect(cboProvince, &QComboBox::currentIndexChanged, this,
-          [this] { Guard([this] { cboProvinceChange(); }); });
-
-  cboCity = new QComboBox(grpPayee);
-  cboCity->setObjectName(QStringLiteral("cboCity"));
-  PrepareList(cboCity, cities_);
-  cboCity->setFixedWidth(kCascadeWidth);
-  connect(cboCity, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
-
-  cboBankType = new QComboBox(grpPayee);
-  cboBankType->setObjectName(QStringLiteral("cboBankType"));
-  PrepareList(cboBankType, bankTypes_);
-  connect(cboBankType, &QComboBox::currentIndexChanged, actListBankCode, &QAction::trigger);
-
-  cboBankCode = new QComboBox(grpPayee);
-  cboBankCode->setObjectName(QStringLiteral("cboBankCode"));
-  PrepareList(cboBankCode, branches_);
+  cascade_ = new TBranchCascade(grpPayee);
+  cboProvince = cascade_->cboProvince;
+  cboCity = cascade_->cboCity;
+  cboBankType = cascade_->cboBankType;
+  cboBankCode = cascade_->cboBankCode;
 
   edtAmount = new TAmountEdit(grpPayee);
   edtAmount->setObjectName(QStringLiteral("edtAmount"));
@@ -274,6 +256,7 @@ void TfrmBatchTransfer::CreatePanel() {
   };
   btnOpenFilePayeeAc = pictureButton("btnOpenFilePayeeAc", actOpenFilePayeeAc);
   btnShowBankSearch = pictureButton("btnShowBankSearch", actShowBankSearch);
+  cascade_->SetBranchButton(btnShowBankSearch);
 
   auto label = [this](const char* caption) { return new QLabel(Text(caption), grpPayee); };
   auto* grid = new QGridLayout(grpPayee);
@@ -286,23 +269,20 @@ void TfrmBatchTransfer::CreatePanel() {
   grid->addWidget(btnOpenFilePayeeAc, 0, 2);
   grid->addWidget(label("收款方名称"), 1, 0);
   grid->addWidget(cboPayeeAcName, 1, 1);
-  auto* cascade = new QHBoxLayout;
-  cascade->setSpacing(6);
-  cascade->addWidget(cboProvince);
-  cascade->addWidget(label("地市"));
-  cascade->addWidget(cboCity);
-  cascade->addStretch(1);
-  grid->addWidget(label("省份"), 2, 0);
-  grid->addLayout(cascade, 2, 1);
-  grid->addWidget(label("收款银行"), 3, 0);
-  grid->addWidget(cboBankType, 3, 1);
-  grid->addWidget(label("收款方开户行"), 4, 0);
-  grid->addWidget(cboBankCode, 4, 1);
-  grid->addWidget(btnShowBankSearch, 4, 2);
-  grid->addWidget(label("金额"), 5, 0);
-  grid->addWidget(edtAmount, 5, 1);
-  grid->addWidget(label("付款用途"), 6, 0);
-  grid->addWidget(cboRemark, 6, 1);
+  grid->addWidget(cascade_, 2, 0, 1, 3);
+  grid->addWidget(label("金额"), 3, 0);
+  grid->addWidget(edtAmount, 3, 1);
+  grid->addWidget(label("付款用途"), 4, 0);
+  grid->addWidget(cboRemark, 4, 1);
+  // The cascade's rows line up with the others.
+  int labelWidth = cascade_->LabelWidth();
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    if (QLayoutItem* item = grid->itemAtPosition(row, 0); item && item->widget() != cascade_) {
+      labelWidth = std::max(labelWidth, item->sizeHint().width());
+    }
+  }
+  grid->setColumnMinimumWidth(0, labelWidth);
+  cascade_->SetLabelWidth(labelWidth);
 
   auto button = [this](const char* name, QAction* action) {
     auto* push = new QPushButton(action->text(), pnlLeft);
@@ -338,11 +318,13 @@ void TfrmBatchTransfer::CreateGrid() {
     captions << Text(column.caption);
   }
   grdRecords->setHorizontalHeaderLabels(captions);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    grdRecords->setColumnWidth(i, kColumns[i].width);
-  }
   grdRecords->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grdRecords->horizontalHeader()->setStretchLastSection(false);
+  std::vector<int> widths;
+  for (const TColumn& column : kColumns) {
+    widths.push_back(column.width);
+  }
+  fitter_ = new TColumnFitter(grdRecords, std::move(widths));
+  fitter_->Reset();
   grdRecords->verticalHeader()->hide();
   grdRecords->verticalHeader()->setDefaultSectionSize(20);
   grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -350,6 +332,8 @@ void TfrmBatchTransfer::CreateGrid() {
   grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   grdRecords->setWordWrap(false);
+  // No splitter position narrows the grid past number, amount and account.
+  grdRecords->setMinimumWidth(kColumns[0].width + kColumns[1].width + kColumns[2].width);
   connect(grdRecords, &QTableWidget::cellDoubleClicked, actShowRecord, &QAction::trigger);
 }
 
@@ -367,18 +351,7 @@ void TfrmBatchTransfer::SetTabOrder() {
 
 void TfrmBatchTransfer::InitFrame() {
   batch_ = std::make_unique<TBT>(Context->BankCodes.get());
-  {
-    const QSignalBlocker block(cboProvince);
-    provinces_->SetEntries(Context->Provinces->Entries());
-    cboProvince->setCurrentIndex(-1);
-  }
-  FitListWidth(cboProvince, provinces_->LongestText());
-  {
-    const QSignalBlocker block(cboBankType);
-    bankTypes_->SetEntries(Context->BankTypes->Entries());
-    cboBankType->setCurrentIndex(-1);
-  }
-  FitListWidth(cboBankType, bankTypes_->LongestText());
+  cascade_->Init();
   {
     const QSignalBlocker block(cboRemark);
     remarks_->SetEntries(Context->Remarks->Entries());
@@ -405,44 +378,24 @@ void TfrmBatchTransfer::FillAccounts() {
   FitListWidth(cboPayeeAcNo, payees_->LongestText());
 }
 
-void TfrmBatchTransfer::FillCities() {
-  std::vector<TEntry<TCity>> cities;
-  if (TProvince* province = SelectedProvince()) {
-    Context->Cities->ListCities(cities, province->Code);
-  }
-  const QSignalBlocker block(cboCity);
-  cities_->SetEntries(cities);
-  cboCity->setCurrentIndex(-1);
-  FitListWidth(cboCity, cities_->LongestText());
-}
-
 void TfrmBatchTransfer::ListBankCodes() {
-  std::vector<TEntry<TBankCode>> branches;
-  TCity* city = SelectedCity();
-  TBankType* bankType = SelectedBankType();
-  if (city && bankType) {
-    Context->BankCodes->ListBranches(branches, bankType->Code, city->Code);
-  }
-  const QSignalBlocker block(cboBankCode);
-  branches_->SetEntries(branches);
-  cboBankCode->setCurrentIndex(-1);
-  FitListWidth(cboBankCode, branches_->LongestText());
+  cascade_->ListBankCodes();
 }
 
 TProvince* TfrmBatchTransfer::SelectedProvince() const {
-  return provinces_->Record(cboProvince->currentIndex());
+  return cascade_->SelectedProvince();
 }
 
 TCity* TfrmBatchTransfer::SelectedCity() const {
-  return cities_->Record(cboCity->currentIndex());
+  return cascade_->SelectedCity();
 }
 
 TBankType* TfrmBatchTransfer::SelectedBankType() const {
-  return bankTypes_->Record(cboBankType->currentIndex());
+  return cascade_->SelectedBankType();
 }
 
 TBankCode* TfrmBatchTransfer::SelectedBranch() const {
-  return branches_->Record(cboBankCode->currentIndex());
+  return cascade_->SelectedBranch();
 }
 
 TPayeeAccount* TfrmBatchTransfer::SelectedPayee() const {
@@ -450,7 +403,7 @@ TPayeeAccount* TfrmBatchTransfer::SelectedPayee() const {
 }
 
 void TfrmBatchTransfer::cboProvinceChange() {
-  FillCities();
+  cascade_->FillCities();
 }
 
 void TfrmBatchTransfer::actListBankCodeExecute() {
@@ -462,38 +415,7 @@ void TfrmBatchTransfer::SelectBranchByCode(std::string_view code) {
 }
 
 void TfrmBatchTransfer::SelectBranch(std::string_view code, bool tellMissing) {
-  TBankCode* branch = Context->BankCodes->FindByCode(code);
-  if (!branch) {
-    // Never leave the previous payee's branch chosen for a code the list does not know.
-    SetRow(cboBankType, -1);
-    SetRow(cboProvince, -1);
-    FillCities();
-    ListBankCodes();
-    if (tellMissing && !code.empty()) {
-      CurrentPrompts().Information(
-          Text("网点列表中没有行号为“%1”的收款方开户行，请重新选择收款方开户行。")
-              .arg(GbkToQString(code)));
-    }
-    return;
-  }
-  TCity* city = Context->Cities->FindByCode(branch->CityCode);
-  TProvince* province = city ? Context->Provinces->FindByCode(city->ProvinceCode) : nullptr;
-  TBankType* bankType = Context->BankTypes->FindByCode(branch->BankTypeCode);
-  SetRow(cboBankType, bankType ? bankTypes_->RowOf(bankType) : -1);
-  SetRow(cboProvince, province ? provinces_->RowOf(province) : -1);
-  FillCities();
-  SetRow(cboCity, city ? cities_->RowOf(city) : -1);
-  ListBankCodes();
-  int row = branches_->RowOf(branch);
-  if (row < 0) {
-    // The branch is in the branch list but its city, province or bank type is not in theirs:
-    // it is still the payee's branch, so it is offered on its own rather than lost.
-    const QSignalBlocker block(cboBankCode);
-    branches_->SetEntries({{branch->Name, branch}});
-    FitListWidth(cboBankCode, branches_->LongestText());
-    row = 0;
-  }
-  SetRow(cboBankCode, row);
+  cascade_->SelectBranch(code, tellMissing);
 }
 
 // ------------------------------------------------------------------ account box
@@ -630,18 +552,7 @@ void TfrmBatchTransfer::ClearFields() {
     payee_ = nullptr;
     shownPayee_ = nullptr;
   }
-  {
-    const QSignalBlocker block(cboBankCode);
-    branches_->Clear();
-    cboBankCode->setCurrentIndex(-1);
-  }
-  SetRow(cboBankType, -1);
-  {
-    const QSignalBlocker block(cboCity);
-    cities_->Clear();
-    cboCity->setCurrentIndex(-1);
-  }
-  SetRow(cboProvince, -1);
+  cascade_->Clear();
   cboPayeeAcName->clear();
 }
 
@@ -674,8 +585,40 @@ void TfrmBatchTransfer::LoadGrid() {
     grdRecords->setItem(i, 4, Cell(GbkToQString(record.BankName)));
     grdRecords->setItem(i, 5, Cell(GbkToQString(record.Remark)));
   }
+  MarkFaults();
   SelectRow(count >= 2 && remembered >= 0 && remembered < count ? remembered : 0);
+  FitColumns();
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    total += batch_->Records(i).Amount;
+  }
+  pnlTotal->setText(Text("共 %1 条记录,总金额: %2    大写: %3")
+                        .arg(count)
+                        .arg(QString::fromStdString(FormatMoney(total)))
+                        .arg(GbkToQString(CapitalAmount(total))));
   grdRecords->setUpdatesEnabled(true);
+}
+
+void TfrmBatchTransfer::FitColumns() {
+  const QFontMetrics metrics = grdRecords->fontMetrics();
+  std::vector<TWidestText> widest(std::size(kColumns), TWidestText(metrics));
+  for (int row = 0; row < grdRecords->rowCount(); ++row) {
+    for (int column : {0, 1}) {
+      if (const QTableWidgetItem* item = grdRecords->item(row, column)) {
+        widest[static_cast<size_t>(column)].Add(item->text());
+      }
+    }
+  }
+  for (int i = 0; i < batch_->Count(); ++i) {
+    const TBTRecord& record = batch_->Records(i);
+    widest[2].Add(std::string_view(record.PayeeAcNo));
+    widest[3].Add(std::string_view(record.PayeeAcName));
+    widest[4].Add(std::string_view(record.BankName));
+    widest[5].Add(std::string_view(record.Remark));
+  }
+  for (size_t column = 0; column < widest.size(); ++column) {
+    fitter_->Fit(static_cast<int>(column), widest[column].Width());
+  }
 }
 
 // ------------------------------------------------------------------ commands
@@ -718,8 +661,17 @@ void TfrmBatchTransfer::actEditExecute() {
 
 void TfrmBatchTransfer::actDeleteExecute() {
   if (TBTRecord* current = CurrentRecord()) {
+    // The marks of the records below move up with them; the deleted record's go with it.
+    const auto number = static_cast<size_t>(grdRecords->currentRow()) + 1;
+    std::erase_if(faults_, [number](const TCellFault& f) { return f.Row == number; });
+    for (TCellFault& fault : faults_) {
+      if (fault.Row > number) {
+        --fault.Row;
+      }
+    }
     batch_->DeleteRecord(current);
     LoadGrid();
+    ListFaults();
   }
 }
 
@@ -735,6 +687,8 @@ void TfrmBatchTransfer::actShowRecordExecute() {
 
 void TfrmBatchTransfer::actNewExecute() {
   batch_->ClearRecords();
+  faults_.clear();
+  ListFaults();
   LoadGrid();
   ClearFields();
 }
@@ -750,13 +704,41 @@ void TfrmBatchTransfer::actImportExecute() {
   } catch (...) {
     // The batch now holds the records read before the failing line: the grid shows just those
     // before the error is reported.
-    LoadGrid();
+    FindFaults();
     throw;
   }
+  FindFaults();
+}
+
+void TfrmBatchTransfer::FindFaults() {
+  faults_ = batch_->RecordFaults();
+  ListFaults();
   LoadGrid();
 }
 
+void TfrmBatchTransfer::ListFaults() {
+  pnlFaults->SetFaults(faults_);
+}
+
+void TfrmBatchTransfer::MarkFaults() {
+  for (const TCellFault& fault : faults_) {
+    QTableWidgetItem* item =
+        grdRecords->item(static_cast<int>(fault.Row) - 1, static_cast<int>(fault.Column));
+    if (item) {
+      item->setBackground(QColor(255, 214, 214));
+      item->setToolTip(GbkToQString(fault.Message));
+    }
+  }
+}
+
+void TfrmBatchTransfer::GoToFault(int record, int column) {
+  // Whole rows are selected: making the cell current selects its record too.
+  grdRecords->setCurrentCell(record - 1, column);
+  grdRecords->setFocus();
+}
+
 void TfrmBatchTransfer::actCheckExecute() {
+  FindFaults();
   const TBatchCheck check = batch_->CheckBatch();
   if (!check.Message.empty()) {
     CurrentPrompts().Information(GbkToQString(check.Message));
@@ -764,7 +746,16 @@ void TfrmBatchTransfer::actCheckExecute() {
 }
 
 QString TfrmBatchTransfer::SuggestedFileName() {
-  QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+  return SuggestedFileName(QDate::currentDate());
+}
+
+QString TfrmBatchTransfer::SuggestedFileName(const QDate& today) {
+  QString date = QLocale().toString(today, QLocale::ShortFormat);
+  // A short date in words or with blanks ("12 Dec 2026") makes an awkward file name: the
+  // numeric form instead.
+  if (std::any_of(date.begin(), date.end(), [](QChar c) { return c.isLetter() || c.isSpace(); })) {
+    date = today.toString(QStringLiteral("yyyy-MM-dd"));
+  }
   // What Windows file names cannot hold (the "/" of many date formats among them).
   for (QChar& c : date) {
     if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) {

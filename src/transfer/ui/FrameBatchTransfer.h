@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/CellFault.h"
 #include "common/UtilLib.h"
 #include "common/ui/WorkFrame.h"
 #include "refdata/BankCode.h"
@@ -20,10 +22,13 @@
 #include "transfer/ui/RefListModel.h"
 
 class QAction;
+class QDate;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QStatusBar;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
@@ -32,7 +37,10 @@ class QToolButton;
 namespace vz {
 
 class TAmountEdit;
+class TBranchCascade;
 class TBT;
+class TColumnFitter;
+class TFaultPanel;
 struct TBTRecord;
 class TFoldSplitter;
 
@@ -79,9 +87,11 @@ class TfrmBatchTransfer : public WorkFrame {
   // The remembered payee whose account number the account box shows, if any.
   TPayeeAccount* SelectedPayee() const;
 
-  // The name the save dialog proposes: "批量转账_" + today in the user's short date format,
-  // characters that file names cannot hold replaced by "-", + ".txt".
+  // The name the save dialog proposes: "批量转账_" + today in the user's short date format
+  // (yyyy-mm-dd where that format holds letters or blanks), characters that file names cannot
+  // hold replaced by "-", + ".txt".
   static QString SuggestedFileName();
+  static QString SuggestedFileName(const QDate& today);
   // The last note about characters that a box refused, as shown at the box.
   const QString& LastRefusal() const { return lastRefusal_; }
 
@@ -112,6 +122,12 @@ class TfrmBatchTransfer : public WorkFrame {
   QPushButton* btnDelete;
   QPushButton* btnReset;
   QTableWidget* grdRecords;
+  // The faulty fields of the records after an import or a check, below the grid; hidden when
+  // there is none. A click on a line makes its cell current.
+  TFaultPanel* pnlFaults;
+  QListWidget* lstFaults;  // its list
+  QStatusBar* StatusBar1;
+  QLabel* pnlTotal;  // count and total, the total also in capital numerals
   // Further commands
   QAction* actAddRecord;
   QAction* actEdit;
@@ -155,7 +171,6 @@ class TfrmBatchTransfer : public WorkFrame {
                       void (TfrmBatchTransfer::*handler)());
 
   void FillAccounts();
-  void FillCities();
   void SavePayee(const TBTRecord& record);
   // SelectBranchByCode; a code the branch list lacks is told only with tellMissing.
   void SelectBranch(std::string_view code, bool tellMissing);
@@ -164,15 +179,23 @@ class TfrmBatchTransfer : public WorkFrame {
   void PayeeAcNoEdited(const QString& text);
   void ShowRefused(QWidget* box, const QString& refused);
   void SelectRow(int row);
+  // The faults of the records found anew, listed, and the grid refilled with them marked.
+  void FindFaults();
+  void ListFaults();
+  // Colours the faulty cells and gives them their message as tooltip.
+  void MarkFaults();
+  // Makes the cell of a listed fault current (record number and grid column).
+  void GoToFault(int record, int column);
+  // Every grid column as wide as its longest value, its caption and its layout width need.
+  void FitColumns();
 
   std::filesystem::path appDir_;
   // The payee screen the host opened over the editor, watched for its hiding.
   QPointer<QWidget> payeeScreen_;
   std::unique_ptr<TBT> batch_;
-  TRefListModel<TProvince>* provinces_;
-  TRefListModel<TCity>* cities_;
-  TRefListModel<TBankType>* bankTypes_;
-  TRefListModel<TBankCode>* branches_;
+  TColumnFitter* fitter_ = nullptr;
+  std::vector<TCellFault> faults_;  // marked until the next import or check
+  TBranchCascade* cascade_;
   TRefListModel<TPayeeAccount>* payees_;
   TRefListModel<void>* remarks_;
   TPayeeAccount* payee_ = nullptr;       // the payee chosen in the account box, if any

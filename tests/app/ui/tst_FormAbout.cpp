@@ -38,6 +38,7 @@ class TestFormAbout : public QObject {
   void showsProductVersionAndHomePage();
   void linkOpensTheHomePage();
   void aboutCommandShowsTheBoxModally();
+  void enterAfterAClickOnTheLinkPressesOk();
 };
 
 void TestFormAbout::showsProductVersionAndHomePage() {
@@ -78,6 +79,23 @@ void TestFormAbout::aboutCommandShowsTheBoxModally() {
   window.actAbout->trigger();
   vz::AboutBox = nullptr;
   QVERIFY(wasModal);
+  QVERIFY(!box.isVisible());
+  QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestFormAbout::enterAfterAClickOnTheLinkPressesOk() {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
+  vz::TAboutBox box;
+  box.show();
+  box.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&box));
+  // The link's text begins at the label's left edge.
+  QTest::mouseClick(box.HomePage, Qt::LeftButton, {}, QPoint(6, box.HomePage->height() / 2));
+  QCOMPARE(catcher.opened.size(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  QCOMPARE(catcher.opened.size(), 1);
   QVERIFY(!box.isVisible());
   QCOMPARE(box.result(), int(QDialog::Accepted));
 }

@@ -3,9 +3,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "app/FormMain.h"
@@ -13,6 +15,7 @@
 #include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "common/UtilLib.h"
+#include "common/ui/Artwork.h"
 #include "common/ui/WorkFrame.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
@@ -28,10 +31,15 @@ QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-// A work screen that counts its set-up and refreshes; its set-up fails when told to.
+// A work screen that counts its set-up and refreshes; its set-up fails when told to. Its one
+// box takes the keys when the screen is opened.
 class StandInFrame : public vz::WorkFrame {
  public:
-  StandInFrame(vz::TfrmMain* owner, bool failInit) : WorkFrame(owner), failInit_(failInit) {}
+  StandInFrame(vz::TfrmMain* owner, bool failInit)
+      : WorkFrame(owner), box(new QLineEdit(this)), failInit_(failInit) {
+    (new QVBoxLayout(this))->addWidget(box);
+    setFocusProxy(box);
+  }
   void InitFrame() override {
     ++inits;
     if (failInit_) {
@@ -39,6 +47,7 @@ class StandInFrame : public vz::WorkFrame {
     }
   }
   void RefreshFrame() override { ++refreshes; }
+  QLineEdit* box;
   int inits = 0;
   int refreshes = 0;
 
@@ -95,6 +104,11 @@ class TestFormMain : public QObject {
   void f1ShowsTheHelpTextWithOrWithoutAScreen();
   void missingHelpFileIsReported();
   void clockFollowsTheTime();
+  void openingAndReturningGiveTheKeysToTheFrontScreen();
+  void minimumSizeKeepsTheStartPanelWhole_data();
+  void minimumSizeKeepsTheStartPanelWhole();
+  void largerWindowKeepsTheGroupsClearOfTheArtwork_data();
+  void largerWindowKeepsTheGroupsClearOfTheArtwork();
 };
 
 void TestFormMain::captionEndsInTheFileVersion() {
@@ -284,6 +298,70 @@ void TestFormMain::clockFollowsTheTime() {
   const QString first = window.StatusClock->text();
   QVERIFY(!first.isEmpty());
   QTRY_VERIFY_WITH_TIMEOUT(window.StatusClock->text() != first, 3000);
+}
+
+void TestFormMain::openingAndReturningGiveTheKeysToTheFrontScreen() {
+  StandInScreens screens;
+  vz::TfrmMain window;
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+
+  window.actShowBatchPay->trigger();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+  QCOMPARE(Stand(window.BatchPayFrame)->box->text(), QStringLiteral("12"));
+  window.actSetPayeeAccount->trigger();
+  QCOMPARE(QApplication::focusWidget(), Stand(window.DictConfigFrame)->box);
+  // Back from the payee screen: the keys go on into the screen beneath.
+  window.DictConfigFrame->ReturnFrame();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("34"));
+  QCOMPARE(Stand(window.BatchPayFrame)->box->text(), QStringLiteral("1234"));
+}
+
+void TestFormMain::minimumSizeKeepsTheStartPanelWhole_data() {
+  QTest::addColumn<QSize>("asked");
+  QTest::newRow("640x480") << QSize(640, 480);
+  QTest::newRow("400x300") << QSize(400, 300);
+}
+
+void TestFormMain::minimumSizeKeepsTheStartPanelWhole() {
+  QFETCH(QSize, asked);
+  vz::TfrmMain window;
+  window.show();
+  window.resize(asked);
+  QCoreApplication::processEvents();
+  const QRect panel = window.pnlMain->contentsRect();
+  for (QGroupBox* box : {window.grpSettings, window.grpBusiness, window.grpHelp}) {
+    QVERIFY2(panel.contains(box->geometry()), qPrintable(box->title()));
+    for (QToolButton* button : box->findChildren<QToolButton*>()) {
+      QVERIFY2(box->rect().contains(button->geometry()), qPrintable(button->text()));
+    }
+  }
+}
+
+void TestFormMain::largerWindowKeepsTheGroupsClearOfTheArtwork_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("designed") << QSize(791, 635);
+  QTest::newRow("1366x768 maximized") << QSize(1366, 740);
+  QTest::newRow("1280x1024 maximized") << QSize(1280, 1000);
+  QTest::newRow("wide and low") << QSize(1800, 560);
+}
+
+void TestFormMain::largerWindowKeepsTheGroupsClearOfTheArtwork() {
+  QFETCH(QSize, size);
+  vz::TfrmMain window;
+  window.show();
+  window.resize(size);
+  QCoreApplication::processEvents();
+  // The background's artwork (the building) takes its upper 268 of 600 units; below it is
+  // plain ground.
+  QRect artwork = window.Image1->PictureRect().translated(window.Image1->pos());
+  artwork.setHeight(artwork.height() * 268 / 600);
+  const QRect panel = window.pnlMain->contentsRect();
+  for (QGroupBox* box : {window.grpSettings, window.grpBusiness, window.grpHelp}) {
+    QVERIFY2(!box->geometry().intersects(artwork), qPrintable(box->title()));
+    QVERIFY2(panel.contains(box->geometry()), qPrintable(box->title()));
+  }
 }
 
 QTEST_MAIN(TestFormMain)

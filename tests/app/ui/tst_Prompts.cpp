@@ -1,15 +1,25 @@
 // The prompts (filters, the real boxes' captions), the guard and the text edge.
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
 
 #include "app/Application.h"
+#include "app/Startup.h"
 #include "common/Errors.h"
+#include "common/ui/FormProgress.h"
 #include "common/ui/Guard.h"
+#include "common/ui/LongTextBox.h"
 #include "common/ui/Prompts.h"
 #include "common/ui/QtText.h"
 #include "support/TestSupport.h"
@@ -25,6 +35,9 @@ class TestPrompts : public QObject {
   void windowsFiltersBecomeQtFilters_data();
   void windowsFiltersBecomeQtFilters();
   void realBoxesCarryTheApplicationTitle();
+  void textTallerThanTheScreenScrollsWithItsOkInView();
+  void aBoxIsNeverUnderTheProgressWindow();
+  void qtsOwnTextsAreChinese();
   void guardShowsTheErrorAndGoesOn();
   void textCrossesTheEdge();
   void errorEscapingAnEventHandlerIsShown();
@@ -36,8 +49,11 @@ void TestPrompts::windowsFiltersBecomeQtFilters_data() {
   QTest::addColumn<QString>("windows");
   QTest::addColumn<QStringList>("qt");
   QTest::newRow("described") << "Text files (*.txt)|*.txt|Any files (*.*)|*.*"
-                             << QStringList{"Text files (*.txt)", "Any files (*.*) (*)"};
+                             << QStringList{"Text files (*.txt)", "Any files (*)"};
   QTest::newRow("pattern as description") << "*.txt|*.txt" << QStringList{"*.txt (*.txt)"};
+  QTest::newRow("description naming its patterns")
+      << "Excel files (*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv|Any files (*.*)|*.*"
+      << QStringList{"Excel files (*.xls *.xlsx *.csv)", "Any files (*)"};
   QTest::newRow("several patterns")
       << "Workbooks|*.xls;*.xlsx" << QStringList{"Workbooks (*.xls *.xlsx)"};
   QTest::newRow("empty") << "" << QStringList{};
@@ -63,6 +79,63 @@ void TestPrompts::realBoxesCarryTheApplicationTitle() {
   QVERIFY(vz::CurrentPrompts().Question(QStringLiteral("<b>a</b>\r\nb")));
   QCOMPARE(caption, QString::fromUtf8("Tervane银行网上银行助手"));
   QCOMPARE(text, QStringLiteral("<b>a</b>\nb"));
+}
+
+void TestPrompts::textTallerThanTheScreenScrollsWithItsOkInView() {
+  QString text;
+  for (int i = 1; i <= 120; ++i) {
+    text += QStringLiteral("%1. <b>plain</b> line of the help text\r\n").arg(i);
+  }
+  QString shown;
+  bool fits = false;
+  bool scrolls = false;
+  bool okInView = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<vz::TLongTextBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    const QRect screen = box->screen()->availableGeometry();
+    fits = box->frameGeometry().height() <= screen.height();
+    shown = box->TextArea()->toPlainText();
+    scrolls = box->TextArea()->verticalScrollBar()->maximum() > 0;
+    QPushButton* ok = box->Buttons()->button(QDialogButtonBox::Ok);
+    okInView = ok->isVisible() && box->rect().contains(QRect(ok->mapTo(box, QPoint()), ok->size()));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  vz::CurrentPrompts().Information(text);
+  QVERIFY(fits);
+  QVERIFY(scrolls);
+  QVERIFY(okInView);
+  QCOMPARE(shown, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TestPrompts::aBoxIsNeverUnderTheProgressWindow() {
+  vz::TfrmProgress progress;
+  vz::frmProgress = &progress;
+  vz::ShowProgress();
+  bool progressShown = true;
+  QTimer::singleShot(0, [&] {
+    progressShown = progress.isVisible();
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    box->button(QMessageBox::Ok)->click();
+  });
+  vz::CurrentPrompts().Error(QStringLiteral("Cannot open file"));
+  vz::frmProgress = nullptr;
+  QVERIFY(!progressShown);
+}
+
+void TestPrompts::qtsOwnTextsAreChinese() {
+  QVERIFY(vz::LoadQtTranslation(*qApp));
+  QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("?"),
+                  QMessageBox::Yes | QMessageBox::No);
+  QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8("是")),
+           qPrintable(box.button(QMessageBox::Yes)->text()));
+  QVERIFY(!box.button(QMessageBox::No)->text().contains(QStringLiteral("No")));
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  QVERIFY(lookIn);
+  QVERIFY2(!lookIn->text().contains(QStringLiteral("Look")), qPrintable(lookIn->text()));
 }
 
 void TestPrompts::guardShowsTheErrorAndGoesOn() {

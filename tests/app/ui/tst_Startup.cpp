@@ -53,6 +53,16 @@ class StartupRecorder : public QObject {
   bool followed_ = false;
 };
 
+// Notes whether the progress window was on screen when the error box came.
+class ProgressWatchingPrompts : public ScriptedPrompts {
+ public:
+  void Error(const QString& text) override {
+    progressShownAtError = vz::frmProgress && vz::frmProgress->isVisible();
+    ScriptedPrompts::Error(text);
+  }
+  bool progressShownAtError = true;
+};
+
 const QStringList AllSteps = {
     "show progress",
     QString::fromUtf8("正在初始化(Provinces)... 20"),
@@ -130,13 +140,15 @@ void TestStartup::failedLoadEndsTheStartUp() {
     dir.Write(file.toStdString(), content.toStdString());
   }
 
-  ScriptedPrompts prompts;
+  ProgressWatchingPrompts prompts;
   StartupRecorder recorder;
   vz::TStartup startup;
   QCOMPARE(startup.Start(dir.path()), 1);
 
-  // The steps up to the failing one, and the progress window is not hidden first.
-  QCOMPARE(recorder.events, AllSteps.mid(0, 1 + steps));
+  // The steps up to the failing one; the progress window, always on top, goes before the error
+  // box comes, or it would cover the box's OK.
+  QCOMPARE(recorder.events, AllSteps.mid(0, 1 + steps) + QStringList{"hide progress"});
+  QVERIFY(!prompts.progressShownAtError);
   const QStringList errors = prompts.Texts(ScriptedPrompts::Kind::Error);
   QCOMPARE(errors.size(), 1);
   QVERIFY2(errors[0].contains(message), qPrintable(errors[0]));

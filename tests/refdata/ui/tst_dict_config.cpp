@@ -11,10 +11,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/FormMain.h"
 #include "common/TextFile.h"
 #include "common/ui/QtText.h"
 #include "refdata/ui/FrameDictConfig.h"
 #include "refdata/ui/SmallContext.h"
+#include "support/ui/GridView.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::TfrmDictConfig;
@@ -111,6 +113,8 @@ class TestDictConfig : public QObject {
   void refreshShowsPayeesAddedMeanwhile();
   void fileThatCannotBeWrittenIsReported();
   void returnHidesTheScreen();
+  void valuesShowWholeAndTheLastColumnFillsTheGrid();
+  void openingTheScreenPutsTheKeysIntoTheGrid();
 };
 
 void TestDictConfig::listsPayeesInOrderWithThreeColumns() {
@@ -140,9 +144,9 @@ void TestDictConfig::listsPayeesInOrderWithThreeColumns() {
   QCOMPARE(headers, QStringList({U("收款人名称"), U("收款人账号"), U("收款行名称")}));
   QVERIFY(grid->horizontalHeader()->font().bold());
   QVERIFY(!grid->verticalHeader()->isVisible());
-  QCOMPARE(grid->columnWidth(0), 101);
-  QCOMPARE(grid->columnWidth(1), 114);
-  QCOMPARE(grid->columnWidth(2), 211);
+  QVERIFY(grid->columnWidth(0) >= 101);
+  QVERIFY(grid->columnWidth(1) >= 114);
+  QVERIFY(grid->columnWidth(2) >= 211);
   QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
   QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -276,6 +280,34 @@ void TestDictConfig::returnHidesTheScreen() {
   QVERIFY(!screen.frame.isVisible());
   // Nothing was written.
   QCOMPARE(FileBytes(context.PayeeFile()), PayeeLines({0, 1, 2, 3, 4}));
+}
+
+void TestDictConfig::valuesShowWholeAndTheLastColumnFillsTheGrid() {
+  SmallContext context(
+      {"102|1101|102100000001|T||中国工商银行股份有限公司新疆维吾尔自治区分行营业部|"},
+      {"62220202000012345678901234567|新疆维吾尔自治区某某某某有限责任公司|102100000001|",
+       "6222|李四|102100000001|"});
+  Screen screen(context);
+  QString cut;
+  QVERIFY2(vz::test::AllShowWhole(*screen.frame.grdPayee, &cut), qPrintable(cut));
+  QVERIFY(vz::test::ColumnsFillTheGrid(*screen.frame.grdPayee));
+  // Also when the grid grows.
+  screen.frame.resize(1200, 400);
+  QVERIFY(vz::test::ColumnsFillTheGrid(*screen.frame.grdPayee));
+}
+
+void TestDictConfig::openingTheScreenPutsTheKeysIntoTheGrid() {
+  auto context = FiveContext();
+  vz::TfrmMain window;
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  window.actSetPayeeAccount->trigger();
+  auto* frame = qobject_cast<TfrmDictConfig*>(window.DictConfigFrame);
+  QVERIFY(frame);
+  QCOMPARE(QApplication::focusWidget(), frame->grdPayee);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCOMPARE(frame->grdPayee->currentRow(), 1);
 }
 
 QTEST_MAIN(TestDictConfig)

@@ -8,9 +8,11 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -18,11 +20,13 @@
 #include "app/Screens.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/ui/FaultPanel.h"
 #include "common/ui/FormProgress.h"
 #include "salary/Sheet.h"
 #include "salary/ui/FrameBatchPay.h"
 #include "salary/ui/SalarySheetModel.h"
 #include "support/TestSupport.h"
+#include "support/ui/GridView.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::TfrmBatchPay;
@@ -158,8 +162,22 @@ class TestBatchPay : public QObject {
   void importsFillTheSheet();
   void summaryFollowsTheLastGoodCheck();
   void insertDeleteAndKeys();
-  void screenIsHostedAndKeepsItsSheet();
+  void programScreenReadsTheStagedLayout();
+  void screenWithoutAUsableLayoutIsNotShown_data();
+  void screenWithoutAUsableLayoutIsNotShown();
+  void screenKeepsItsSheetAcrossReturn();
   void charactersGbkCannotHoldAreRefused();
+  void typingRightAfterClickingTheCurrentCellKeepsEveryKey_data();
+  void typingRightAfterClickingTheCurrentCellKeepsEveryKey();
+  void clickingTheCurrentCellOpensItsEditor();
+  void openingTheScreenPutsTheKeysIntoTheCurrentCell();
+  void valuesAndCaptionsShowWhole_data();
+  void valuesAndCaptionsShowWhole();
+  void aTypedValueWidensItsColumn();
+  void everyFaultIsListedMarkedAndOneClickAway();
+  void marksFollowInsertedRowsUntilTheNextCheck();
+  void faultListFoldsAwayAndBack();
+  void summaryShowsTheTotalInCapitalNumerals();
 };
 
 void TestBatchPay::newSheetFailsAtTheFirstCell_data() {
@@ -419,45 +437,50 @@ void TestBatchPay::insertDeleteAndKeys() {
   QVERIFY(editor.prompts.Texts(Kind::Question).isEmpty());
 }
 
-void TestBatchPay::screenIsHostedAndKeepsItsSheet() {
-  {
-    // The program's own screen under its name, reading the staged program directory's layout.
-    ScriptedPrompts prompts;
-    vz::TfrmMain window;
-    window.show();
-    window.ShowFrame(vz::FrameBatchPayName);
-    auto* frame = qobject_cast<TfrmBatchPay*>(window.BatchPayFrame);
-    QVERIFY(frame && frame->isVisible());
-    QCOMPARE(frame->grdDatas->model()->columnCount(),
-             static_cast<int>(frame->Layout->Fields.size()));
-    QVERIFY(prompts.Log().isEmpty());
-  }
+void TestBatchPay::programScreenReadsTheStagedLayout() {
+  // The program's own screen under its name, reading the staged program directory's layout.
+  ScriptedPrompts prompts;
+  vz::TfrmMain window;
+  window.show();
+  window.ShowFrame(vz::FrameBatchPayName);
+  auto* frame = qobject_cast<TfrmBatchPay*>(window.BatchPayFrame);
+  QVERIFY(frame && frame->isVisible());
+  QCOMPARE(frame->grdDatas->model()->columnCount(), static_cast<int>(frame->Layout->Fields.size()));
+  QVERIFY(prompts.Log().isEmpty());
+}
 
-  // Without its configuration file the screen reports the file and does not show.
+void TestBatchPay::screenWithoutAUsableLayoutIsNotShown_data() {
+  QTest::addColumn<QString>("config");  // empty: no configuration file
+  QTest::addColumn<QString>("error");
+  QTest::newRow("missing file") << QString() << U("Cannot open file");
+  // A definition that would lose a column names file and definition.
+  QTest::newRow("definition without type") << U("Fields=Account,N,账号|Name,,姓名\r\n")
+                                           << U("Config.ini\"中的字段定义\"Name,,姓名\"有误");
+}
+
+void TestBatchPay::screenWithoutAUsableLayoutIsNotShown() {
+  QFETCH(QString, config);
+  QFETCH(QString, error);
   Editor editor;
   ScratchDir empty;
+  if (!config.isEmpty()) {
+    empty.Write(vz::ConfigFileName, G(config.toUtf8().toStdString()));
+  }
   editor.configDir = &empty.path();
   QVERIFY(!editor.Open());
-  QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
-  QVERIFY(editor.prompts.Texts(Kind::Error)[0].startsWith("Cannot open file"));
-  QVERIFY(editor.prompts.Texts(Kind::Error)[0].contains("Config.ini"));
+  const QStringList errors = editor.prompts.Texts(Kind::Error);
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors[0].contains(error) && errors[0].contains("Config.ini"), qPrintable(errors[0]));
   QVERIFY(editor.window->StartPageVisible());
+}
 
-  // A layout that would lose a column is reported the same way, naming file and definition.
-  empty.Write(vz::ConfigFileName, G("Fields=Account,N,账号|Name,,姓名\r\n"));
-  editor.prompts.Clear();
-  QVERIFY(!editor.Open());
-  QCOMPARE(editor.prompts.Texts(Kind::Error).size(), 1);
-  QVERIFY(editor.prompts.Texts(Kind::Error)[0].contains(
-      U("Config.ini\"中的字段定义\"Name,,姓名\"有误")));
-  QVERIFY(editor.window->StartPageVisible());
-
-  // With it: the layout and its grid, 返回, and the sheet as it was at the next opening.
-  editor.configDir = nullptr;
+void TestBatchPay::screenKeepsItsSheetAcrossReturn() {
+  Editor editor;
   TfrmBatchPay* frame = editor.Open();
   QVERIFY(frame && frame->isVisible());
   QCOMPARE(frame->grdDatas->columnWidth(0), 120);
-  QCOMPARE(frame->grdDatas->columnWidth(2), 102);
+  QVERIFY(frame->grdDatas->columnWidth(1) >= 104);
+  QVERIFY(frame->grdDatas->columnWidth(2) >= 102);  // the last one also fills the grid
   QCOMPARE(frame->grdDatas->verticalHeader()->width(), 64);
   QCOMPARE(frame->grdDatas->horizontalHeader()->height(), 22);
   GoTo(*frame, 0, 0);
@@ -495,7 +518,8 @@ void TestBatchPay::charactersGbkCannotHoldAreRefused() {
   QApplication::clipboard()->setText(U("|明\r\n¥䶮"));
   cell->paste();
   QCOMPARE(cell->text(), U("Li明"));
-  QCOMPARE(frame->LastRefusal(), U("“¥”、“䶮” 无法以GBK编码写入文件，未予输入。"));
+  QCOMPARE(frame->LastRefusal(), U("“|”、换行符 不能用在文件的字段中，未予输入。"
+                                   "“¥”、“䶮” 无法以GBK编码写入文件，未予输入。"));
   Type("\n");
 
   // The sheet itself takes no such text from anywhere.
@@ -509,6 +533,177 @@ void TestBatchPay::charactersGbkCannotHoldAreRefused() {
   editor.prompts.QueueFile(PathText(out / "salary.txt"));
   frame->actSave->trigger();
   QCOMPARE(vz::ReadFileBytes(out / "salary.txt"), "6222|Li" + G("明") + "|100|\r\n");
+}
+
+void TestBatchPay::typingRightAfterClickingTheCurrentCellKeepsEveryKey_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("account number") << QStringLiteral("6222020200001234567");
+  QTest::newRow("three digits") << QStringLiteral("999");
+}
+
+void TestBatchPay::typingRightAfterClickingTheCurrentCellKeepsEveryKey() {
+  QFETCH(QString, typed);
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  QTableView* grid = frame->grdDatas;
+  // The first cell is current after opening; a click on it, then keys at once.
+  const QModelIndex first = grid->model()->index(0, 0);
+  QCOMPARE(grid->currentIndex(), first);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+  Type(typed);
+  // Past the double-click interval the click's own edit must not open a fresh editor.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  QVERIFY(CellEditor(*frame));
+  QCOMPARE(CellEditor(*frame)->text(), typed);
+  Type("\n");
+  QCOMPARE(first.data().toString(), typed);
+}
+
+void TestBatchPay::clickingTheCurrentCellOpensItsEditor() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  QTableView* grid = frame->grdDatas;
+  frame->SheetModel()->setData(grid->model()->index(0, 1), QStringLiteral("Li"));
+  GoTo(*frame, 0, 1);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->currentIndex()).center());
+  QTRY_VERIFY(CellEditor(*frame));
+  QCOMPARE(CellEditor(*frame)->text(), QStringLiteral("Li"));
+}
+
+void TestBatchPay::openingTheScreenPutsTheKeysIntoTheCurrentCell() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  Type("6222\tLi\n");
+  QCOMPARE(Rows(*frame), QStringList{"|6222|Li|"});
+}
+
+void TestBatchPay::valuesAndCaptionsShowWhole_data() {
+  QTest::addColumn<QString>("fields");
+  QTest::addColumn<QString>("lines");
+  QTest::newRow("long account number")
+      << U(kThreeFields) << U("6222020200001234567890123|李四|100|\n");
+  QTest::newRow("long name in the last column")
+      << U("Account,N,账号|Money,M,金额|Name,C,姓名")
+      << U("6222|100|新疆维吾尔自治区克孜勒苏柯尔克孜自治州阿图什市某某有限公司|\n");
+  QTest::newRow("long caption, short values")
+      << U("Account,N,收款人在本行开立的工资卡账号|Money,M,金额") << U("1|2|\n");
+}
+
+void TestBatchPay::valuesAndCaptionsShowWhole() {
+  QFETCH(QString, fields);
+  QFETCH(QString, lines);
+  Editor editor(fields.toUtf8().constData());
+  TfrmBatchPay* frame = editor.Open();
+  ScratchDir files;
+  files.Write("lines.txt", G(lines.toUtf8().toStdString()));
+  editor.prompts.QueueFile(PathText(files / "lines.txt"));
+  frame->actImport->trigger();
+  QString cut;
+  QVERIFY2(vz::test::AllShowWhole(*frame->grdDatas, &cut), qPrintable(cut));
+  QVERIFY(vz::test::ColumnsFillTheGrid(*frame->grdDatas));
+  // Never narrower than the layout gives the first columns.
+  QVERIFY(frame->grdDatas->columnWidth(0) >= 120);
+  QVERIFY(frame->grdDatas->columnWidth(1) >= 104);
+}
+
+void TestBatchPay::aTypedValueWidensItsColumn() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  GoTo(*frame, 0, 0);
+  Type("62220202000012345678901234567\n");
+  QString cut;
+  QVERIFY2(vz::test::AllShowWhole(*frame->grdDatas, &cut), qPrintable(cut));
+}
+
+void TestBatchPay::everyFaultIsListedMarkedAndOneClickAway() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  std::string lines;
+  for (int r = 1; r <= 800; ++r) {
+    lines += r == 3     ? "6222||100|\r\n"
+             : r == 17  ? "62x2|B|100|\r\n"
+             : r == 800 ? "6222|C|1,000|\r\n"
+                        : "6222|A|100|\r\n";
+  }
+  ScratchDir files;
+  files.Write("faults.txt", lines);
+  editor.prompts.QueueFile(PathText(files / "faults.txt"));
+  frame->actImport->trigger();
+
+  // The first fault still gets its message box; all three are listed, in order.
+  QCOMPARE(editor.prompts.Texts(Kind::Information), QStringList{U("第3行,2列,不能为空")});
+  QVERIFY(frame->lstFaults->isVisible());
+  QStringList listed;
+  for (int i = 0; i < frame->lstFaults->count(); ++i) {
+    listed << frame->lstFaults->item(i)->text();
+  }
+  QCOMPARE(listed, QStringList({U("第3行,2列,不能为空"), U("第17行,1列,不是有效数字"),
+                                U("第800行,3列,不是有效金额")}));
+  // The faulty cells are marked with their message; the others are not.
+  const QAbstractItemModel* model = frame->grdDatas->model();
+  QCOMPARE(model->index(16, 0).data(Qt::ToolTipRole).toString(), U("第17行,1列,不是有效数字"));
+  QVERIFY(model->index(16, 0).data(Qt::BackgroundRole).isValid());
+  QVERIFY(!model->index(16, 1).data(Qt::BackgroundRole).isValid());
+
+  // A click on a line makes its cell current.
+  QListWidget* list = frame->lstFaults;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
+  QCOMPARE(frame->grdDatas->currentIndex(), model->index(799, 2));
+  QCOMPARE(QApplication::focusWidget(), frame->grdDatas);
+}
+
+void TestBatchPay::marksFollowInsertedRowsUntilTheNextCheck() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  ScratchDir files;
+  files.Write("two.txt", "1|A|1|\r\n2||2|\r\n");
+  editor.prompts.QueueFile(PathText(files / "two.txt"));
+  frame->actImport->trigger();
+  const QAbstractItemModel* model = frame->grdDatas->model();
+  QVERIFY(model->index(1, 1).data(Qt::BackgroundRole).isValid());
+
+  // A row inserted above the faulty one: the mark moves down with its row.
+  GoTo(*frame, 0, 0);
+  frame->actInsert->trigger();
+  QVERIFY(!model->index(1, 1).data(Qt::BackgroundRole).isValid());
+  QVERIFY(model->index(2, 1).data(Qt::BackgroundRole).isValid());
+
+  // Mended and checked again: no mark, no list.
+  GoTo(*frame, 1, 0);
+  frame->actDelete->trigger();  // the inserted row goes; the faulty one moves back up
+  QVERIFY(model->index(1, 1).data(Qt::BackgroundRole).isValid());
+  GoTo(*frame, 1, 1);
+  Type("B\n");
+  QVERIFY(model->index(1, 1).data(Qt::BackgroundRole).isValid());  // until the next check
+  frame->actCheck->trigger();
+  QVERIFY(!frame->lstFaults->isVisible());
+  QVERIFY(!model->index(1, 1).data(Qt::BackgroundRole).isValid());
+}
+
+void TestBatchPay::faultListFoldsAwayAndBack() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  frame->actCheck->trigger();  // the three empty cells of the new sheet
+  QVERIFY(frame->lstFaults->isVisible());
+  QCOMPARE(frame->pnlFaults->Header()->text(), U("检验发现 3 处错误"));
+  QTest::mouseClick(frame->pnlFaults->Header(), Qt::LeftButton);
+  QVERIFY(frame->pnlFaults->isVisible());
+  QVERIFY(!frame->lstFaults->isVisible());
+  QTest::mouseClick(frame->pnlFaults->Header(), Qt::LeftButton);
+  QVERIFY(frame->lstFaults->isVisible());
+}
+
+void TestBatchPay::summaryShowsTheTotalInCapitalNumerals() {
+  Editor editor;
+  TfrmBatchPay* frame = editor.Open();
+  ScratchDir files;
+  files.Write("two.txt", "1|A|12345|\r\n2|B|0.67|\r\n");
+  editor.prompts.QueueFile(PathText(files / "two.txt"));
+  frame->actImport->trigger();
+  QCOMPARE(frame->SummaryText(), U("共 2 条记录,总金额: 12,345.67"));
+  QCOMPARE(frame->CapitalText(), U("大写: 壹万贰仟叁佰肆拾伍元陆角柒分"));
 }
 
 QTEST_MAIN(TestBatchPay)

@@ -5,8 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -14,15 +19,19 @@
 #include <memory>
 #include <string>
 
+#include "app/FormMain.h"
+#include "common/ConstValues.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/ui/QtText.h"
 #include "refdata/BaseContext.h"
 #include "refdata/ui/FormBankSearch.h"
 #include "support/TestSupport.h"
+#include "support/ui/GridView.h"
 #include "support/ui/ScriptedPrompts.h"
 #include "transfer/BatchTransfer.h"
 #include "transfer/ui/AmountEdit.h"
+#include "transfer/ui/FoldSplitter.h"
 #include "transfer/ui/FrameBatchTransfer.h"
 
 using vz::test::G;
@@ -61,6 +70,17 @@ QStringList Entries(const QComboBox* box) {
     texts << box->itemText(i);
   }
   return texts;
+}
+
+// The closed drop-down shows its current text whole.
+bool ShowsWhole(const QComboBox* box) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.frame = true;
+  option.editable = box->isEditable();
+  const QRect field =
+      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  return box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width();
 }
 
 QStringList RowTexts(const QTableWidget* grid, int row) {
@@ -154,6 +174,13 @@ class TestBatchTransfer : public QObject {
   void init() {
     dir_ = std::make_unique<vz::test::ScratchDir>();
     WriteProgramDir(*dir_);
+    Open();
+  }
+
+ private:
+  // The context from the program directory and the editor on it, shown and active.
+  void Open() {
+    frame_.reset();
     context_ = std::make_unique<vz::TContext>(dir_->path());
     vz::Context = context_.get();
     prompts_ = std::make_unique<ScriptedPrompts>();
@@ -166,6 +193,7 @@ class TestBatchTransfer : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
   }
 
+ private slots:
   void cleanup() {
     frame_.reset();
     prompts_.reset();
@@ -203,6 +231,7 @@ class TestBatchTransfer : public QObject {
     QCOMPARE(F().edtAmount->text(), QStringLiteral("1,234.50"));
     Type(F().cboRemark, U("货|款"));
     QCOMPARE(F().cboRemark->currentText(), U("货款"));  // "|" is swallowed as it is typed
+    QCOMPARE(F().LastRefusal(), U("“|” 不能用在文件的字段中，未予输入。"));
 
     QTest::mouseClick(F().btnAddRecord, Qt::LeftButton);
     QCOMPARE(prompts_->Log().size(), 0);
@@ -492,6 +521,16 @@ class TestBatchTransfer : public QObject {
     QCOMPARE(F().SelectedBranch(), nullptr);
   }
 
+  void faultyRecordsAreListedMarkedAndOneClickAway();
+  void statusShowsTheTotalInCapitalNumerals();
+  void tabFollowsTheKeyboardOrderOfTheFields();
+  void provinceAndCityBoxesShowTheirLongestEntry();
+  void recordValuesShowWholeAndTheLastColumnFillsTheGrid();
+  void openingTheScreenPutsTheKeysIntoTheAccountBox();
+  void fieldsAndGridKeepAUsableSizeInASmallWindow();
+  void suggestedFileNameHasADateAFileCanHold_data();
+  void suggestedFileNameHasADateAFileCanHold();
+
   void charactersGbkCannotHoldAreRefusedWhereTheyAreTyped() {
     Type(F().cboPayeeAcName, U("王䶮五"));
     QCOMPARE(F().cboPayeeAcName->text(), U("王五"));
@@ -525,6 +564,141 @@ class TestBatchTransfer : public QObject {
         "8|621700005555|" + G("王五") + "|102100000001|102100099999|" + G("服务费税") + "|\r\n");
   }
 };
+
+void TestBatchTransfer::faultyRecordsAreListedMarkedAndOneClickAway() {
+  const std::string good = "|102581000011|102581099999|" + G("货款") + "|\r\n";
+  const auto file = dir_->Write("faults.txt", "12.345|6217000011110001|" + G("甲") + good +
+                                                  "5|6217000011110002| " + good +
+                                                  "7|6217000011110003|" + G("丙") + good);
+  prompts_->QueueFile(vz::PathToQString(file));
+  F().actImport->trigger();
+  QVERIFY(F().lstFaults->isVisible());
+  QStringList listed;
+  for (int i = 0; i < F().lstFaults->count(); ++i) {
+    listed << F().lstFaults->item(i)->text();
+  }
+  QCOMPARE(listed, QStringList({U("第1行,1列,不是有效金额"), U("第2行,3列,不能为空")}));
+  QCOMPARE(F().grdRecords->item(1, 3)->toolTip(), U("第2行,3列,不能为空"));
+  QVERIFY(F().grdRecords->item(1, 3)->background().style() != Qt::NoBrush);
+  QCOMPARE(F().grdRecords->item(2, 3)->background().style(), Qt::NoBrush);
+
+  QListWidget* list = F().lstFaults;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  QCOMPARE(F().grdRecords->currentRow(), 1);
+  QCOMPARE(F().grdRecords->currentColumn(), 3);
+
+  // Deleting the faulty record takes its mark along; a new batch has none.
+  F().actDelete->trigger();
+  QCOMPARE(F().lstFaults->count(), 1);
+  F().actNew->trigger();
+  QVERIFY(!F().lstFaults->isVisible());
+}
+
+void TestBatchTransfer::statusShowsTheTotalInCapitalNumerals() {
+  F().Batch().AddRecord(Record(1, 12345));
+  F().Batch().AddRecord(Record(2, 0.67));
+  F().LoadGrid();
+  QCOMPARE(F().pnlTotal->text(),
+           U("共 2 条记录,总金额: 12,345.67    大写: 壹万贰仟叁佰肆拾伍元陆角柒分"));
+}
+
+void TestBatchTransfer::tabFollowsTheKeyboardOrderOfTheFields() {
+  F().cboPayeeAcNo->setFocus();
+  QStringList order;
+  for (int i = 0; i < 10; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    // The account box's edit stands for the box.
+    order << (focus == F().cboPayeeAcNo->lineEdit() ? F().cboPayeeAcNo : focus)->objectName();
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  QCOMPARE(order, QStringList({"cboPayeeAcNo", "cboPayeeAcName", "cboProvince", "cboCity",
+                               "cboBankType", "edtAmount", "cboRemark", "cboBankCode",
+                               "btnOpenFilePayeeAc", "btnShowBankSearch"}));
+}
+
+void TestBatchTransfer::provinceAndCityBoxesShowTheirLongestEntry() {
+  dir_->Write("ProvinceCode.ini", G("110000|北京市|\r\n650000|新疆维吾尔自治区|\r\n"));
+  dir_->Write("CityCode.ini", G("1101|110000|北京市|\r\n6530|650000|克孜勒苏柯尔克孜自治州|\r\n"));
+  Open();
+  Pick(F().cboProvince, U("新疆维吾尔自治区"));
+  Pick(F().cboCity, U("克孜勒苏柯尔克孜自治州"));
+  QVERIFY(ShowsWhole(F().cboProvince));
+  QVERIFY(ShowsWhole(F().cboCity));
+  QVERIFY(F().cboProvince->width() >= 81);
+}
+
+void TestBatchTransfer::recordValuesShowWholeAndTheLastColumnFillsTheGrid() {
+  vz::TBTRecord record = Record(1, 1234567.5);
+  record.PayeeAcNo = "62220202000012345678901234567";
+  record.PayeeAcName = G("新疆维吾尔自治区克孜勒苏柯尔克孜自治州某某有限责任公司");
+  F().Batch().AddRecord(record);
+  F().LoadGrid();
+  QString cut;
+  QVERIFY2(vz::test::AllShowWhole(*F().grdRecords, &cut), qPrintable(cut));
+  QVERIFY(vz::test::ColumnsFillTheGrid(*F().grdRecords));
+  F().resize(1600, 600);
+  QVERIFY(vz::test::ColumnsFillTheGrid(*F().grdRecords));
+}
+
+void TestBatchTransfer::openingTheScreenPutsTheKeysIntoTheAccountBox() {
+  frame_.reset();
+  vz::TfrmMain window(dir_->path());
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  window.actShowBatchTransfer->trigger();
+  auto* frame = qobject_cast<vz::TfrmBatchTransfer*>(window.BatchTransferFrame);
+  QVERIFY(frame);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9558"));
+  QCOMPARE(frame->cboPayeeAcNo->currentText(), QStringLiteral("9558"));
+}
+
+void TestBatchTransfer::fieldsAndGridKeepAUsableSizeInASmallWindow() {
+  frame_.reset();
+  vz::TfrmMain window(dir_->path());
+  window.show();
+  window.ShowFrame(vz::FrameBatchTransferName);
+  auto* frame = qobject_cast<vz::TfrmBatchTransfer*>(window.BatchTransferFrame);
+  QVERIFY(frame);
+  window.showNormal();
+  window.resize(400, 300);
+  QCoreApplication::processEvents();
+  for (QWidget* field : std::initializer_list<QWidget*>{
+           frame->cboPayeeAcNo, frame->cboPayeeAcName, frame->cboProvince, frame->cboCity,
+           frame->cboBankType, frame->cboBankCode, frame->edtAmount, frame->cboRemark}) {
+    QVERIFY2(field->height() >= field->minimumSizeHint().height(), qPrintable(field->objectName()));
+    const QRect shown(field->mapTo(frame, QPoint(0, 0)), field->size());
+    QVERIFY2(frame->rect().contains(shown), qPrintable(field->objectName()));
+  }
+  // No splitter position leaves the grid narrower than its minimum.
+  frame->Splitter1->setSizes({5000, 1});
+  QCoreApplication::processEvents();
+  QVERIFY(frame->grdRecords->minimumWidth() >= 285);
+  QVERIFY(frame->grdRecords->width() >= frame->grdRecords->minimumWidth());
+}
+
+void TestBatchTransfer::suggestedFileNameHasADateAFileCanHold_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("C locale, month in words") << QLocale::c() << U("批量转账_2026-12-05.txt");
+  QTest::newRow("zh_CN, slashes") << QLocale(QLocale::Chinese, QLocale::China)
+                                  << U("批量转账_2026-12-5.txt");
+  QTest::newRow("en_US, slashes") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                  << U("批量转账_12-5-26.txt");
+  QTest::newRow("de_DE, dots") << QLocale(QLocale::German, QLocale::Germany)
+                               << U("批量转账_05.12.26.txt");
+}
+
+void TestBatchTransfer::suggestedFileNameHasADateAFileCanHold() {
+  QFETCH(QLocale, locale);
+  QFETCH(QString, name);
+  QLocale::setDefault(locale);
+  const QString suggested = vz::TfrmBatchTransfer::SuggestedFileName(QDate(2026, 12, 5));
+  QLocale::setDefault(QLocale::c());
+  QCOMPARE(suggested, name);
+}
 
 QTEST_MAIN(TestBatchTransfer)
 #include "tst_batch_transfer.moc"
