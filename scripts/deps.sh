@@ -12,6 +12,7 @@ VZ_PACKAGES=(
   fonts-wqy-zenhei xvfb xauth
   python3 python3-openpyxl python3-xlwt python3-xlrd
   gawk
+  dpkg-dev lintian appstream
 )
 
 vz_install_deps() {

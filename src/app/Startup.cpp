@@ -51,6 +51,8 @@ void InitApplication(QApplication& app) {
   QApplication::setApplicationName(GbkToQString(AppTitle()));
   QApplication::setFont(ProgramFont());
   app.setWindowIcon(ArtworkIcon(QStringLiteral("logo.svg")));
+  // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+  QGuiApplication::setDesktopFileName(QStringLiteral("cn.com.tervanebank.vavodozidirarer"));
 }
 
 TStartup::~TStartup() {
