@@ -93,7 +93,7 @@ function(vz_install_gzipped source destination)
   set(out "${VZ_PACKAGING_OUT}/gz/${name}.gz")
   add_custom_command(OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${VZ_PACKAGING_OUT}/gz"
-    COMMAND sh -c "\"$0\" -9nc \"$1\" > \"$2\"" "${VZ_GZIP}" "${source}" "${out}"
+    COMMAND "${VZ_GZIP}" -9n -c "${source}" > "${out}"
     DEPENDS "${source}"
     COMMENT "Compressing ${name}")
   add_custom_target(vz_gz_${name} ALL DEPENDS "${out}")
@@ -118,13 +118,14 @@ set(CPACK_PACKAGE_VERSION "${VZ_FILE_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${VZ_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "assistant for Tervane Bank's bulk payment files")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tervane银行网上银行助手, the desktop assistant that Tervane Bank gives to the corporate
-customers of its online banking service. It prepares salary payment files and batch
-transfer files for upload to the bank's site: records are keyed into a grid or imported
-from text files and workbooks, checked, counted and totalled. It remembers payees, finds
-bank branches by words of their names and updates itself and its data files from the
-bank's server. A command-line companion does the checks and writes the salary file
-without a window.")
+    "Tervane银行网上银行助手: the desktop assistant that Tervane Bank gives
+to the corporate customers of its online banking service. It prepares
+salary payment files and batch transfer files for upload to the bank's
+site: records are keyed into a grid or imported from text files and
+workbooks, then checked, counted and totalled. It remembers payees,
+finds bank branches by words of their names, and updates itself and
+its data files from the bank's server. A command-line companion does
+the checks and writes the salary file without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

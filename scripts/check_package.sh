@@ -55,7 +55,7 @@ new_home() {
 }
 snapshot() { (cd "$root" && find . -printf '%p %s %T@ %m\n' | sort); }
 before="$(snapshot)"
-version="$(grep -o '^Version: .*' <(dpkg-deb -f "$deb") | cut -d' ' -f2)"
+version="$(dpkg-deb -f "$deb" Version)"
 
 # Shipped data files beside the executables, seeded into the user's directory unchanged.
 check_seeded() {
