@@ -13,10 +13,15 @@ name=vavodozidirarer
 appdir="opt/$name"
 
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 work="$(mktemp -d)"
-cleanup() { chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; }
+gui=""
+cleanup() {
+  [ -z "$gui" ] || kill "$gui" 2>/dev/null || true
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 chmod 755 "$work"
 root="$work/root"
@@ -39,13 +44,8 @@ done
 # The user: as root, the unprivileged "nobody" (root may write anywhere); otherwise ourselves,
 # with the installed tree made read-only.
 chmod -R a-w "$root"
-as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
-  else
-    "$@"
-  fi
-}
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 new_home() {
   local home
   home="$(mktemp -d "$work/home.XXXXXX")"
@@ -69,14 +69,14 @@ check_seeded() {
 echo "== installed command-line companion"
 home="$(new_home)"
 cli=(env -i "HOME=$home" PATH=/usr/bin:/bin "$root/$appdir/$name-cli")
-[ "$(as_user "${cli[@]}" --version)" = "$version" ] || fail "the companion's version is not $version"
+[ "$("${as_user[@]}" "${cli[@]}" --version)" = "$version" ] || fail "the companion's version is not $version"
 code="$(LC_ALL=C awk -F'|' '$0 !~ /^#/ && NF > 3 { print $3; exit }' "$root/$appdir/BankCode.ini")"
-as_user "${cli[@]}" branch show "$code"
+"${as_user[@]}" "${cli[@]}" branch show "$code"
 check_seeded "$home" "the companion"
 
 echo "== installed GUI, offscreen"
 home="$(new_home)"
-as_user env -i "HOME=$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
+"${as_user[@]}" env -i "HOME=$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
   "$root/$appdir/$name" &
 gui=$!
 payee="$home/.local/share/$name/PayeeAcccount.ini"
@@ -88,6 +88,7 @@ sleep 1
 kill -0 "$gui" 2>/dev/null || { wait "$gui" || true; fail "the GUI ended at start-up"; }
 kill "$gui"
 wait "$gui" || true
+gui=""
 [ -f "$payee" ] && [ ! -s "$payee" ] || fail "no empty payee file in the per-user directory"
 check_seeded "$home" "the GUI"
 
