@@ -12,6 +12,7 @@ VZ_PACKAGES=(
   fonts-wqy-zenhei xvfb xauth qt6-translations-l10n
   python3 python3-openpyxl python3-xlwt python3-xlrd
   gawk gcab
+  dpkg-dev lintian appstream
 )
 
 vz_install_deps() {

@@ -2,7 +2,8 @@
 # Sets everything up on Debian 12 and runs every test:
 #  0. the formatting of every C++ file and the include rules between the source folders;
 #  1. the full build (GUI included, gcc, warnings are errors) and its tests, GUI tests offscreen;
-#  2. the core without Qt, built with clang and the address and undefined-behaviour sanitizers,
+#  2. the Debian package, built from that build and checked (scripts/check_package.sh);
+#  3. the core without Qt, built with clang and the address and undefined-behaviour sanitizers,
 #     its tests again, and each fuzz target for a short run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,6 +25,9 @@ else
 fi
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest -j "$jobs" --timeout 600)
+
+deb="$("$root/scripts/package.sh" "$build")"
+"$root/scripts/check_package.sh" "$deb"
 
 core="$root/build-core-asan"
 if [ -f "$core/build.ninja" ]; then

@@ -54,6 +54,8 @@ void InitApplication(QApplication& app) {
   QApplication::setFont(ProgramFont());
   LoadQtTranslation(app);
   app.setWindowIcon(ArtworkIcon(QStringLiteral("logo.svg")));
+  // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+  QGuiApplication::setDesktopFileName(QStringLiteral("cn.com.tervanebank.vavodozidirarer"));
 }
 
 bool LoadQtTranslation(QApplication& app) {

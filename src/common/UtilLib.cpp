@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/DataDir.h"
 #include "common/Gbk.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -17,6 +18,17 @@ DateTime Now() {
 }
 
 std::filesystem::path GetAppDir() {
+  // Decided once a run: the directory is made and seeded by the first caller, and every later
+  // caller must see the same one. A failure is not kept, so the next call tries again.
+  static const std::filesystem::path dir = [] {
+    const std::filesystem::path exeDir = GetProgramDir();
+    return ChooseDataDir(exeDir, platform::IsWritableDirectory(exeDir),
+                         platform::UserDataDirectory());
+  }();
+  return dir;
+}
+
+std::filesystem::path GetProgramDir() {
   return platform::ExecutablePath().parent_path();
 }
 

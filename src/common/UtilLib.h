@@ -21,8 +21,15 @@ struct DateTime {
 
 DateTime Now();
 
-// Directory of the running executable, without a trailing separator.
+// The program directory for data: the data files, the payee file and the "APP" of a data update.
+// It is the executable's directory when the user may write there, else the user's own directory
+// (XDG_DATA_HOME/vavodozidirarer), made and seeded at the first call of the run (ChooseDataDir).
+// Raises vz::Error when that directory or a seeded file cannot be made.
 std::filesystem::path GetAppDir();
+
+// Directory of the running executable, without a trailing separator: where the program's own
+// files are, and where a program update must replace them.
+std::filesystem::path GetProgramDir();
 
 // The "FileVersion" text of the file's version information; empty when the file is missing or
 // carries none.

@@ -110,6 +110,20 @@ std::filesystem::path DocumentsDirectory() {
   return HomeDirectory();
 }
 
+std::filesystem::path UserDataDirectory() {
+  // Only an absolute setting counts, as the base directory rules say; nothing may depend on the
+  // working directory.
+  if (const char* dir = std::getenv("XDG_DATA_HOME"); dir && *dir == '/') {
+    return dir;
+  }
+  return HomeDirectory() / ".local" / "share";
+}
+
+bool IsWritableDirectory(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 namespace {
 
 bool OnPath(const std::string& program) {

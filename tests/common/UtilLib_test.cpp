@@ -57,8 +57,10 @@ TEST(EnsureFile, CreatesOnlyWhenAskedAndNeverTouchesAnExistingFile) {
   EnsureFile(dir / "no" / "c.ini", true);  // not reported
 }
 
+// The test's own directory is writable, so it is the program directory for data as well.
 TEST(GetAppDir, IsTheExecutablesDirectoryWhateverTheWorkingDirectory) {
   auto first = GetAppDir();
+  EXPECT_EQ(first, GetProgramDir());
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path("/");
   EXPECT_EQ(GetAppDir(), first);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -121,6 +123,40 @@ TEST(TempDirectory, TmpdirElseSlashTmp) {
   {
     EnvVar tmp("TMPDIR", nullptr);
     EXPECT_EQ(TempDirectory(), "/tmp");
+  }
+}
+
+TEST(UserDataDirectory, AbsoluteXdgDataHomeElseLocalShareOfHome) {
+  struct Case {
+    const char* dataHome;  // nullptr: not set
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/srv/data", "/srv/data"},
+      {nullptr, "/home/u/.local/share"},
+      {"", "/home/u/.local/share"},
+      {"relative/data", "/home/u/.local/share"},
+  };
+  EnvVar home("HOME", "/home/u");
+  for (const auto& c : cases) {
+    EnvVar dataHome("XDG_DATA_HOME", c.dataHome);
+    EXPECT_EQ(UserDataDirectory(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
+  }
+}
+
+TEST(IsWritableDirectory, OnlyAnExistingDirectoryWeMayWrite) {
+  test::ScratchDir dir;
+  const auto file = dir.Write("file", "x");
+  EXPECT_TRUE(IsWritableDirectory(dir.path()));
+  EXPECT_FALSE(IsWritableDirectory(dir / "missing"));
+  EXPECT_FALSE(IsWritableDirectory(file));
+  // The root user may write anywhere on a writable file system; a read-only one stops everyone.
+  if (geteuid() != 0) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_FALSE(IsWritableDirectory(dir.path()));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
   }
 }
 
