@@ -30,12 +30,9 @@ std::string ArgumentToGbk(std::string_view utf8) {
 
 int BranchSearch(const TCliEnv& env, std::string_view keywordsUtf8) {
   std::vector<std::string> keywords = SplitSearchKeywords(ArgumentToGbk(keywordsUtf8));
-  TBankCodeList branches;
-  branches.LoadFile(env.DataDir / BankCodeFileName);
-  std::vector<TEntry<TBankCode>> found;
-  branches.SearchByKeywords(keywords, found);
-  for (const auto& entry : found) {
-    env.Out.Fields({entry.Record->Code, entry.Record->Name});
+  // Only the names are searched: the file is scanned without building the branch list.
+  for (const TFoundBranch& branch : SearchBranchFile(env.DataDir / BankCodeFileName, keywords)) {
+    env.Out.Fields({branch.Code, branch.Name});
   }
   return ExitOk;
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "common/Gbk.h"
 #include "refdata/ByteSearch.h"
+#include "refdata/RecordFile.h"
+#include "refdata/SearchKeywords.h"
 
 namespace vz {
 
@@ -32,14 +35,6 @@ void TBankCodeList::SearchByKeywords(const std::vector<std::string>& keywords,
       return;  // an empty keyword occurs in no name
     }
   }
-  const auto matches = [&](std::string_view name) {
-    for (const auto& keyword : keywords) {
-      if (GbkFind(name, keyword) == std::string_view::npos) {
-        return false;
-      }
-    }
-    return true;
-  };
   // The names lie one after another, in list order, in a few long texts (the spans): a fast
   // byte search over such a text finds the candidate names, which are then tested exactly.
   // The keyword searched for is the one met least often in a sample of the names.
@@ -52,20 +47,8 @@ void TBankCodeList::SearchByKeywords(const std::vector<std::string>& keywords,
     return s + 1 < spanStarts_.size() ? spanStarts_[s + 1] : entries_.size();
   };
   const std::string* rarest = &keywords.front();
-  if (keywords.size() > 1 && !spanStarts_.empty()) {
-    const std::string_view sample = spanText(spanStarts_[0], spanEnd(0)).substr(0, 65536);
-    size_t fewest = SIZE_MAX;
-    for (const auto& keyword : keywords) {
-      size_t hits = 0;
-      for (size_t at = FindBytes(sample, keyword); at != std::string_view::npos;
-           at = FindBytes(sample, keyword, at + 1)) {
-        ++hits;
-      }
-      if (hits < fewest || (hits == fewest && keyword.size() > rarest->size())) {
-        fewest = hits;
-        rarest = &keyword;
-      }
-    }
+  if (!spanStarts_.empty()) {
+    rarest = &RarestKeyword(spanText(spanStarts_[0], spanEnd(0)).substr(0, 65536), keywords);
   }
   for (size_t s = 0; s < spanStarts_.size(); ++s) {
     const size_t first = spanStarts_[s];
@@ -94,13 +77,64 @@ void TBankCodeList::SearchByKeywords(const std::vector<std::string>& keywords,
         from = nameStart;  // the hit runs across the end of a name
         continue;
       }
-      if (matches(next->Text)) {
+      if (NameHoldsKeywords(next->Text, keywords)) {
         target.push_back(*next);
       }
       from = nameEnd(*next);
       ++next;
     }
   }
+}
+
+std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
+                                           const std::vector<std::string>& keywords) {
+  bool none = keywords.empty();
+  for (const auto& keyword : keywords) {
+    none = none || keyword.empty();  // an empty keyword occurs in no name
+  }
+  std::vector<TFoundBranch> found;
+  const std::string* rarest = nullptr;
+  // Where the rarest keyword occurs in the window, in order; a line is tested exactly only when
+  // one of them starts in its name. The lines come in window order, so one index walks along.
+  std::vector<size_t> hits;
+  size_t nextHit = 0;
+  const char* window = nullptr;
+  ForEachRecordLineOfFile<TBankCode::FieldCount>(
+      path,
+      [&](std::string_view text, size_t) {
+        if (none) {
+          return;
+        }
+        if (rarest == nullptr) {
+          rarest = &RarestKeyword(text.substr(0, 65536), keywords);
+        }
+        window = text.data();
+        hits.clear();
+        nextHit = 0;
+        for (size_t at = FindBytes(text, *rarest); at != std::string_view::npos;
+             at = FindBytes(text, *rarest, at + 1)) {
+          hits.push_back(at);
+        }
+      },
+      [&](const std::string_view* pieces) {
+        if (nextHit == hits.size()) {
+          return;  // no candidate left in this window (and always so without keywords)
+        }
+        const std::string_view name = pieces[TBankCode::FieldCount - 1];
+        const size_t start = static_cast<size_t>(name.data() - window);
+        const size_t end = start + name.size();
+        while (nextHit < hits.size() && hits[nextHit] < start) {
+          ++nextHit;
+        }
+        // The first hit from the name's start on is the one that could end inside it.
+        if (nextHit == hits.size() || hits[nextHit] + rarest->size() > end) {
+          return;
+        }
+        if (NameHoldsKeywords(name, keywords)) {
+          found.push_back({std::string(pieces[2]), std::string(name)});
+        }
+      });
+  return found;
 }
 
 }  // namespace vz

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,18 @@ class TBankCodeList : public TCodeList<TBankCode> {
   void SearchByKeywords(const std::vector<std::string>& keywords,
                         std::vector<TEntry<TBankCode>>& target) const;
 };
+
+// A branch found by SearchBranchFile: its code and name, copied out of the file.
+struct TFoundBranch {
+  std::string Code;
+  std::string Name;
+};
+
+// The branches that TBankCodeList::LoadFile followed by SearchByKeywords finds in the branch file
+// at path, in file order, without building the list: the file is read through a small window
+// and only the names that hold the rarest keyword are tested. Every line is still cut and
+// checked, so a file the list would not load raises the same error.
+std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
+                                           const std::vector<std::string>& keywords);
 
 }  // namespace vz

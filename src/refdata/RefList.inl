@@ -9,45 +9,23 @@
 #include <utility>
 
 #include "common/Errors.h"
+#include "refdata/RecordFile.h"
 #include "refdata/RecordLines.h"
 
 namespace vz {
 
 template <class T>
 void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
-  TFileReader file(path);
-  // The file passes through a window that stays in the cache; the fields are copied out of it.
-  constexpr size_t kSlack = 64;
-  size_t capacity = 256 * 1024;
-  auto window = std::make_unique_for_overwrite<char[]>(capacity + kSlack);
-  TRecordLineScanner<T::FieldCount> scanner(window.get());
-  const auto add = [this](const std::string_view* pieces) { AddPieces(pieces, true); };
-  size_t have = 0;
   bool first = true;
-  while (true) {
-    const size_t got = file.Read(window.get() + have, capacity - have);
-    have += got;
-    if (first) {
-      ReserveFor(std::string_view(window.get(), have), file.Size());
-      first = false;
-    }
-    if (!scanner.Feed(have, got == 0, add) || got == 0) {
-      return;
-    }
-    // Keep the unfinished line at the start of the window; a line longer than half the window
-    // doubles it.
-    const size_t done = scanner.LineStart();
-    std::memmove(window.get(), window.get() + done, have - done);
-    have -= done;
-    scanner.Rebase(window.get(), done);
-    if (have > capacity / 2) {
-      auto wider = std::make_unique_for_overwrite<char[]>(2 * capacity + kSlack);
-      std::memcpy(wider.get(), window.get(), have);
-      scanner.Rebase(wider.get(), 0);
-      window = std::move(wider);
-      capacity *= 2;
-    }
-  }
+  ForEachRecordLineOfFile<T::FieldCount>(
+      path,
+      [&](std::string_view window, size_t fileSize) {
+        if (first) {
+          ReserveFor(window, fileSize);
+          first = false;
+        }
+      },
+      [this](const std::string_view* pieces) { AddPieces(pieces, true); });
 }
 
 template <class T>

@@ -14,3 +14,14 @@ namespace vz {
 std::vector<std::string> SplitSearchKeywords(std::string_view text);
 
 }  // namespace vz
+
+namespace vz {
+
+// True when name holds every keyword where a character starts (byte-exact, case counts).
+bool NameHoldsKeywords(std::string_view name, const std::vector<std::string>& keywords);
+
+// The keyword met least often in sample (the longest of those met equally often): the one a
+// byte search for candidate names should look for. keywords must not be empty.
+const std::string& RarestKeyword(std::string_view sample, const std::vector<std::string>& keywords);
+
+}  // namespace vz

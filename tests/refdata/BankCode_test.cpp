@@ -237,6 +237,83 @@ TEST(BankCodeList, WindowedReadingAgreesWithTheLineRules) {
   }
 }
 
+// The file search finds what the loaded list finds, in the same order, and fails where the
+// load fails: on small files, on a file read in many windows (names, keyword hits and
+// characters straddling their boundaries, a line longer than a window) and on broken files.
+TEST(SearchBranchFile, FindsWhatTheLoadedListFinds) {
+  const std::string quote = G("“");  // the middle bytes of "啊啊"
+  std::string large;
+  std::mt19937 random(77);
+  const std::string parts[] = {G("工商"), G("朝阳"), G("工"), G("商"), G("啊"), "|", "a", quote};
+  for (int i = 0; large.size() < 900 * 1024; ++i) {
+    std::string name = "n";  // an empty name at a line's end would be a missing field
+    const size_t length = i == 3000 ? 100000 : random() % 12;  // one line longer than a window
+    for (size_t k = 0; k < length; ++k) {
+      name += parts[random() % std::size(parts)];
+    }
+    large += "102|1101|" + std::to_string(i) + "|t||" + name + (i % 3 ? "\r\n" : "\n");
+  }
+  const struct {
+    const char* what;
+    std::string text;
+  } files[] = {
+      {"small", Branches() + "102|1101|1|1||" + quote + G("啊啊") + quote + "\r\n"},
+      {"large", large},
+      {"fault after the hits", Branches() + "1|2|3\r\n"},
+      {"fault far in", large + "1|2|3\r\n" + large},
+      {"blank line", Branches() + "\r\n"},
+  };
+  const std::vector<Names> searches = {
+      {G("工商"), G("朝阳")},
+      {G("朝阳"), G("工商")},
+      {G("工商")},
+      {G("工")},
+      {quote},
+      {G("商工")},
+      {G("啊"), "a"},
+      {"a|"},
+      {},
+      {G("工商"), ""},
+      {"1101"},
+  };
+  using Result = std::pair<Names, std::string>;  // code and name of each branch, the error
+  size_t branchesFound = 0;
+  for (const auto& file : files) {
+    test::ScratchDir dir;
+    const auto path = dir.Write("BankCode.ini", file.text);
+    for (const Names& keywords : searches) {
+      Result expected;
+      try {
+        TBankCodeList list;
+        list.LoadFile(path);
+        std::vector<TEntry<TBankCode>> found;
+        list.SearchByKeywords(keywords, found);
+        for (const auto& entry : found) {
+          expected.first.push_back(std::string(entry.Record->Code) + " " + std::string(entry.Text));
+        }
+      } catch (const Error& e) {
+        expected = {{}, e.what()};
+      }
+      Result actual;
+      try {
+        for (const TFoundBranch& branch : SearchBranchFile(path, keywords)) {
+          actual.first.push_back(branch.Code + " " + branch.Name);
+        }
+      } catch (const Error& e) {
+        actual = {{}, e.what()};
+      }
+      std::string label = file.what;
+      for (const auto& keyword : keywords) {
+        label += " [" + keyword + "]";
+      }
+      EXPECT_EQ(actual, expected) << label;
+      branchesFound += actual.first.size();
+    }
+  }
+  EXPECT_GT(branchesFound, 10000u);  // the searches do find branches
+  EXPECT_THROW(SearchBranchFile("/nonexistent/BankCode.ini", {G("工商")}), Error);
+}
+
 TEST(BankTypeList, LoadsCodeAndName) {
   test::ScratchDir dir;
   TBankTypeList list;
