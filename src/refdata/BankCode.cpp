@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 #include "common/Gbk.h"
 #include "refdata/ByteSearch.h"
+#include "refdata/RecordFields.h"
 #include "refdata/RecordFile.h"
 #include "refdata/SearchKeywords.h"
 
@@ -86,55 +90,147 @@ void TBankCodeList::SearchByKeywords(const std::vector<std::string>& keywords,
   }
 }
 
+namespace {
+
+// What the search of a file or of one of its parts found.
+struct TSearchPart {
+  std::vector<TFoundBranch> Found;
+  bool Ended = false;  // a zero byte ended the text: nothing after it counts
+  std::exception_ptr Error;
+};
+
+// Searches what file reads for the branches whose names hold every keyword (none: there is no
+// keyword to search for; every line is still checked). rarest is the keyword looked for
+// first; null: chosen from the start of the text.
+TSearchPart SearchPart(TFileReader& file, const std::vector<std::string>& keywords, bool none,
+                       const std::string* rarest) {
+  TSearchPart part;
+  // Where the rarest keyword occurs in the window, in order; a line is cut into its fields and
+  // tested only when one of them lies in it. The lines come in window order, so one index walks
+  // along.
+  std::vector<size_t> hits;
+  size_t nextHit = 0;
+  const char* window = nullptr;
+  try {
+    part.Ended = !ForEachRecordLineOfReader<TBankCode::FieldCount, false>(
+        file,
+        [&](std::string_view text, size_t) {
+          if (none) {
+            return;
+          }
+          if (rarest == nullptr) {
+            rarest = &RarestKeyword(text.substr(0, 65536), keywords);
+          }
+          window = text.data();
+          hits.clear();
+          nextHit = 0;
+          for (size_t at = FindBytes(text, *rarest); at != std::string_view::npos;
+               at = FindBytes(text, *rarest, at + 1)) {
+            hits.push_back(at);
+          }
+        },
+        [&](std::string_view line) {
+          if (nextHit == hits.size()) {
+            return;  // no candidate left in this window (and always so without keywords)
+          }
+          const size_t start = static_cast<size_t>(line.data() - window);
+          while (nextHit < hits.size() && hits[nextHit] < start) {
+            ++nextHit;
+          }
+          // The first hit from the line's start on is the one that could end inside it.
+          if (nextHit == hits.size() || hits[nextHit] + rarest->size() > start + line.size()) {
+            return;
+          }
+          std::string_view pieces[TBankCode::FieldCount];
+          SplitFields(line, pieces, TBankCode::FieldCount);
+          const std::string_view name = pieces[TBankCode::FieldCount - 1];
+          if (NameHoldsKeywords(name, keywords)) {
+            part.Found.push_back({std::string(pieces[2]), std::string(name)});
+          }
+        });
+  } catch (...) {
+    part.Error = std::current_exception();
+  }
+  return part;
+}
+
+// Where a large file is cut in two for the search, right after a LF near its middle; 0 when it
+// is not cut. size is the file's.
+size_t SplitPoint(const std::filesystem::path& path, size_t size) {
+  constexpr size_t kLook = 65536;
+  TFileReader middle(path, size / 2, size / 2 + kLook);
+  std::string text(kLook, '\0');
+  text.resize(middle.Read(text.data(), kLook));
+  const size_t lf = text.find('\n');
+  if (lf == std::string::npos || size / 2 + lf + 1 >= size) {
+    return 0;
+  }
+  return size / 2 + lf + 1;
+}
+
+}  // namespace
+
 std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
                                            const std::vector<std::string>& keywords) {
   bool none = keywords.empty();
   for (const auto& keyword : keywords) {
     none = none || keyword.empty();  // an empty keyword occurs in no name
   }
-  std::vector<TFoundBranch> found;
-  const std::string* rarest = nullptr;
-  // Where the rarest keyword occurs in the window, in order; a line is tested exactly only when
-  // one of them starts in its name. The lines come in window order, so one index walks along.
-  std::vector<size_t> hits;
-  size_t nextHit = 0;
-  const char* window = nullptr;
-  ForEachRecordLineOfFile<TBankCode::FieldCount>(
-      path,
-      [&](std::string_view text, size_t) {
-        if (none) {
-          return;
-        }
-        if (rarest == nullptr) {
-          rarest = &RarestKeyword(text.substr(0, 65536), keywords);
-        }
-        window = text.data();
-        hits.clear();
-        nextHit = 0;
-        for (size_t at = FindBytes(text, *rarest); at != std::string_view::npos;
-             at = FindBytes(text, *rarest, at + 1)) {
-          hits.push_back(at);
-        }
-      },
-      [&](const std::string_view* pieces) {
-        if (nextHit == hits.size()) {
-          return;  // no candidate left in this window (and always so without keywords)
-        }
-        const std::string_view name = pieces[TBankCode::FieldCount - 1];
-        const size_t start = static_cast<size_t>(name.data() - window);
-        const size_t end = start + name.size();
-        while (nextHit < hits.size() && hits[nextHit] < start) {
-          ++nextHit;
-        }
-        // The first hit from the name's start on is the one that could end inside it.
-        if (nextHit == hits.size() || hits[nextHit] + rarest->size() > end) {
-          return;
-        }
-        if (NameHoldsKeywords(name, keywords)) {
-          found.push_back({std::string(pieces[2]), std::string(name)});
-        }
-      });
-  return found;
+  // A large file is searched in two halves at once, one beside the other; a branch list of
+  // 150,000 lines is over 10 MB.
+  constexpr size_t kSplitFrom = size_t{2} << 20;
+  std::error_code error;
+  size_t size = 0;
+  if (!none && std::filesystem::is_regular_file(path, error)) {
+    size = static_cast<size_t>(std::filesystem::file_size(path, error));
+  }
+  const size_t split = !error && size >= kSplitFrom ? SplitPoint(path, size) : 0;
+  if (split == 0) {
+    TFileReader file(path);
+    TSearchPart whole = SearchPart(file, keywords, none, nullptr);
+    if (whole.Error) {
+      std::rethrow_exception(whole.Error);
+    }
+    return std::move(whole.Found);
+  }
+  // The keyword looked for is chosen from the start of the file, as for a search in one piece.
+  std::string sample(65536, '\0');
+  {
+    TFileReader start(path, 0, sample.size());
+    sample.resize(start.Read(sample.data(), sample.size()));
+  }
+  const std::string* rarest = &RarestKeyword(sample, keywords);
+  TSearchPart second;
+  std::thread secondHalf([&] {
+    try {
+      TFileReader file(path, split, SIZE_MAX);
+      second = SearchPart(file, keywords, none, rarest);
+    } catch (...) {
+      second.Error = std::current_exception();
+    }
+  });
+  TSearchPart first;
+  try {
+    TFileReader file(path, 0, split);
+    first = SearchPart(file, keywords, none, rarest);
+  } catch (...) {
+    first.Error = std::current_exception();
+  }
+  secondHalf.join();
+  // As one pass over the file: the first half's fault comes first, and a zero byte in it ends
+  // the text.
+  if (first.Error) {
+    std::rethrow_exception(first.Error);
+  }
+  if (first.Ended) {
+    return std::move(first.Found);
+  }
+  if (second.Error) {
+    std::rethrow_exception(second.Error);
+  }
+  first.Found.insert(first.Found.end(), std::make_move_iterator(second.Found.begin()),
+                     std::make_move_iterator(second.Found.end()));
+  return std::move(first.Found);
 }
 
 }  // namespace vz

@@ -47,9 +47,9 @@ struct TFoundBranch {
 };
 
 // The branches that TBankCodeList::LoadFile followed by SearchByKeywords finds in the branch file
-// at path, in file order, without building the list: the file is read through a small window
-// and only the names that hold the rarest keyword are tested. Every line is still cut and
-// checked, so a file the list would not load raises the same error.
+// at path, in file order, without building the list: the file is read through a small window,
+// and only the lines that hold the rarest keyword are cut into fields and tested. Every line is
+// still checked, so a file the list would not load raises the same error.
 std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
                                            const std::vector<std::string>& keywords);
 

@@ -27,6 +27,20 @@ TFileReader::TFileReader(const std::filesystem::path& path) : path_(path) {
   size_ = whole_.size();
 }
 
+TFileReader::TFileReader(const std::filesystem::path& path, size_t from, size_t to) : path_(path) {
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!in->is_open()) {
+    RaiseCannotOpen(path, errno);
+  }
+  in->seekg(static_cast<std::streamoff>(from));
+  if (!*in) {
+    RaiseCannotOpen(path, EIO);
+  }
+  in_ = std::move(in);
+  size_ = to > from ? to - from : 0;
+  left_ = size_;
+}
+
 TFileReader::~TFileReader() = default;
 
 size_t TFileReader::Read(char* to, size_t most) {
@@ -36,11 +50,19 @@ size_t TFileReader::Read(char* to, size_t most) {
     wholeRead_ += n;
     return n;
   }
+  most = std::min(most, left_);
+  if (most == 0) {
+    return 0;
+  }
   in_->read(to, static_cast<std::streamsize>(most));
   if (in_->bad()) {
     RaiseCannotOpen(path_, EIO);
   }
-  return static_cast<size_t>(in_->gcount());
+  const size_t got = static_cast<size_t>(in_->gcount());
+  if (left_ != SIZE_MAX) {
+    left_ -= got;
+  }
+  return got;
 }
 
 }  // namespace vz

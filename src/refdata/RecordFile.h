@@ -14,25 +14,27 @@
 
 namespace vz {
 
-// Calls window(text, fileSize) with the window's text each time more of the file has come in
-// (the first time with the start of the file), then make(pieces) for each record line completed
-// in it, pieces viewing the window. The window's bytes are followed by at least 64 readable
-// bytes. Raises "Cannot open file ..." when the file cannot be read, and the scanner's error for
-// a line with too few pieces, after the lines before it were made.
-template <size_t FieldCount, class W, class F>
-void ForEachRecordLineOfFile(const std::filesystem::path& path, W&& window, F&& make) {
-  TFileReader file(path);
+// Calls window(text, size) with the window's text each time more of what file reads has come
+// in (the first time with its start; size is the file's, or the part's), then make(pieces) for
+// each record line completed in it, pieces viewing the window (without CutPieces: make(line),
+// as TRecordLineScanner says). The window's bytes are followed by at least 64 readable bytes.
+// Raises "Cannot open file ..." when the file cannot be read, and the scanner's error for a line
+// with too few pieces, after the lines before it were made. A part must start where a line
+// starts (after a LF) and is read as a text of its own. Returns false when a zero byte ended the
+// text before the end of what file reads.
+template <size_t FieldCount, bool CutPieces = true, class W, class F>
+bool ForEachRecordLineOfReader(TFileReader& file, W&& window, F&& make) {
   constexpr size_t kSlack = 64;
   size_t capacity = 256 * 1024;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity + kSlack);
-  TRecordLineScanner<FieldCount> scanner(buffer.get());
+  TRecordLineScanner<FieldCount, CutPieces> scanner(buffer.get());
   size_t have = 0;
   while (true) {
     const size_t got = file.Read(buffer.get() + have, capacity - have);
     have += got;
     window(std::string_view(buffer.get(), have), file.Size());
     if (!scanner.Feed(have, got == 0, make) || got == 0) {
-      return;
+      return !scanner.MetZero();
     }
     // Keep the unfinished line at the start of the window; a line longer than half the window
     // doubles it.
@@ -48,6 +50,13 @@ void ForEachRecordLineOfFile(const std::filesystem::path& path, W&& window, F&& 
       capacity *= 2;
     }
   }
+}
+
+// The same for the whole file at path.
+template <size_t FieldCount, bool CutPieces = true, class W, class F>
+void ForEachRecordLineOfFile(const std::filesystem::path& path, W&& window, F&& make) {
+  TFileReader file(path);
+  ForEachRecordLineOfReader<FieldCount, CutPieces>(file, window, make);
 }
 
 }  // namespace vz

@@ -124,7 +124,9 @@ namespace vz {
 // lines and calls make(pieces) for each, pieces holding at least FieldCount views into the
 // text. A comment line is skipped; a line with fewer pieces raises RaiseListIndex with their
 // number, after the lines before it were made.
-template <size_t FieldCount>
+// Without CutPieces the pieces are only counted, for a reader that needs few of the lines:
+// make(line) gets the whole record line (without its line end), the checks are the same.
+template <size_t FieldCount, bool CutPieces = true>
 class TRecordLineScanner {
  public:
   static_assert(FieldCount > 0);
@@ -157,14 +159,20 @@ class TRecordLineScanner {
     return !ended_;
   }
 
+  // True once a zero byte has ended the text.
+  bool MetZero() const { return metZero_; }
+
   // Offset of the line being cut: the text before it is no longer needed.
   size_t LineStart() const { return lineStart_; }
 
   // The text now starts at base, and the first shift bytes of the old text are gone: after a
   // window moved the unfinished line to its start, or grew.
   void Rebase(const char* base, size_t shift) {
-    for (size_t i = 0; i < count_; ++i) {
-      pieces_[i] = std::string_view(base + (pieces_[i].data() - base_) - shift, pieces_[i].size());
+    if constexpr (CutPieces) {
+      for (size_t i = 0; i < count_; ++i) {
+        pieces_[i] =
+            std::string_view(base + (pieces_[i].data() - base_) - shift, pieces_[i].size());
+      }
     }
     base_ = base;
     next_ -= shift;
@@ -201,6 +209,17 @@ class TRecordLineScanner {
       lineStart = pieceStart = block + 1;  // the previous block ended on the CR
     }
     const auto takePieces = [&](uint64_t at) {
+      if constexpr (!CutPieces) {
+        // Counted only, as far as a line needs them; the last one tells where the line's last
+        // piece starts.
+        if (at != 0) {
+          pieceStart = block + static_cast<size_t>(64 - std::countl_zero(at));
+          for (; at != 0 && count < FieldCount; at &= at - 1) {
+            ++count;
+          }
+        }
+        return;
+      }
       while (at != 0 && count < FieldCount) {
         const size_t pos = block + static_cast<size_t>(std::countr_zero(at));
         at &= at - 1;
@@ -224,6 +243,7 @@ class TRecordLineScanner {
     pieceStart_ = pieceStart;
     lineStart_ = lineStart;
     if (zeroAt != SIZE_MAX) {
+      metZero_ = true;
       Finish(zeroAt, make);
     }
   }
@@ -243,12 +263,19 @@ class TRecordLineScanner {
       return;
     }
     if (count < FieldCount && pieceStart < end) {
-      pieces_[count++] = std::string_view(base_ + pieceStart, end - pieceStart);
+      if constexpr (CutPieces) {
+        pieces_[count] = std::string_view(base_ + pieceStart, end - pieceStart);
+      }
+      ++count;
     }
     if (count < FieldCount) [[unlikely]] {
       RaiseListIndex(static_cast<long long>(count));
     }
-    make(static_cast<const std::string_view*>(pieces_));
+    if constexpr (CutPieces) {
+      make(static_cast<const std::string_view*>(pieces_));
+    } else {
+      make(std::string_view(base_ + lineStart, end - lineStart));
+    }
   }
 
   static constexpr size_t kBatch = 256;  // blocks classified at once: 16 KiB of text
@@ -262,6 +289,7 @@ class TRecordLineScanner {
   uint64_t crPending_ = 0;  // the last block ended on a CR
   uint64_t pending_ = 0;    // the last block ended on a lead byte
   bool ended_ = false;
+  bool metZero_ = false;
 };
 
 template <size_t FieldCount, class F>

@@ -245,7 +245,8 @@ TEST(SearchBranchFile, FindsWhatTheLoadedListFinds) {
   std::string large;
   std::mt19937 random(77);
   const std::string parts[] = {G("工商"), G("朝阳"), G("工"), G("商"), G("啊"), "|", "a", quote};
-  for (int i = 0; large.size() < 900 * 1024; ++i) {
+  // Over 2 MB: searched in two halves at once.
+  for (int i = 0; large.size() < 2300 * 1024; ++i) {
     std::string name = "n";  // an empty name at a line's end would be a missing field
     const size_t length = i == 3000 ? 100000 : random() % 12;  // one line longer than a window
     for (size_t k = 0; k < length; ++k) {
@@ -262,6 +263,11 @@ TEST(SearchBranchFile, FindsWhatTheLoadedListFinds) {
       {"fault after the hits", Branches() + "1|2|3\r\n"},
       {"fault far in", large + "1|2|3\r\n" + large},
       {"blank line", Branches() + "\r\n"},
+      {"zero byte in the first half", std::string(large).replace(large.size() / 3, 1, 1, '\0')},
+      {"zero byte in the second half",
+       std::string(large).replace(large.size() / 2 + 5000, 1, 1, '\0')},
+      {"fault in the second half", large + "1|2|3\r\n"},
+      {"fault in both halves", "1|2|3\r\n" + large + "1|2\r\n"},
   };
   const std::vector<Names> searches = {
       {G("工商"), G("朝阳")},
