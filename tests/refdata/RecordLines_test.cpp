@@ -58,6 +58,29 @@ Parsed FastInParts(std::string_view text, size_t part) {
   return out;
 }
 
+// The scanner that only counts the pieces: each line it gives, cut with SplitFields, must be
+// the record the cutting scanner makes. Fed in parts of part bytes (0: at once).
+template <size_t N>
+Parsed Counted(std::string_view text, size_t part = 0) {
+  Parsed out;
+  try {
+    TRecordLineScanner<N, false> scanner(text.data());
+    auto make = [&](std::string_view line) {
+      std::string_view pieces[N];
+      Collect(out.records, pieces, SplitFields(line, pieces, N) == N ? N : 0);
+    };
+    for (size_t have = part; part != 0 && have < text.size(); have += part) {
+      if (!scanner.Feed(have, false, make)) {
+        return out;
+      }
+    }
+    scanner.Feed(text.size(), true, make);
+  } catch (const Error& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
 std::string Repeat(char c, size_t n) {
   return std::string(n, c);
 }
@@ -93,6 +116,7 @@ TEST(RecordLines, CutsLikeTheLineAndFieldRules) {
   for (const auto& text : cases) {
     EXPECT_EQ(Fast<3>(text), Reference<3>(text)) << text;
     EXPECT_EQ(Fast<6>(text), Reference<6>(text)) << text;
+    EXPECT_EQ(Counted<3>(text), Reference<3>(text)) << text;
   }
   // Sanity of the reference itself on a few of them.
   EXPECT_EQ(Reference<3>("1|a\r\n2|b|c\r\n").error, "List index out of bounds (2)");
@@ -114,8 +138,10 @@ TEST(RecordLines, BlockBoundariesAndLongLines) {
   for (const auto& text : cases) {
     const Parsed expected = Reference<3>(text);
     EXPECT_EQ(Fast<3>(text), expected) << text.substr(0, 80);
+    EXPECT_EQ(Counted<3>(text), expected) << text.substr(0, 80);
     for (size_t part : {64, 128, 192}) {
       EXPECT_EQ(FastInParts<3>(text, part), expected) << part << ' ' << text.substr(0, 80);
+      EXPECT_EQ(Counted<3>(text, part), expected) << part << ' ' << text.substr(0, 80);
     }
   }
 }
@@ -137,6 +163,8 @@ TEST(RecordLines, RandomTextsAgreeWithTheRules) {
     ASSERT_EQ(Fast<2>(text), Reference<2>(text)) << round;
     ASSERT_EQ(Fast<6>(text), Reference<6>(text)) << round;
     ASSERT_EQ(FastInParts<3>(text, 64), Reference<3>(text)) << round;
+    ASSERT_EQ(Counted<6>(text), Reference<6>(text)) << round;
+    ASSERT_EQ(Counted<3>(text, 64), Reference<3>(text)) << round;
   }
 }
 
