@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -185,13 +186,16 @@ std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
     size = static_cast<size_t>(std::filesystem::file_size(path, error));
   }
   const size_t split = !error && size >= kSplitFrom ? SplitPoint(path, size) : 0;
-  if (split == 0) {
+  const auto inOnePiece = [&] {
     TFileReader file(path);
     TSearchPart whole = SearchPart(file, keywords, none, nullptr);
     if (whole.Error) {
       std::rethrow_exception(whole.Error);
     }
     return std::move(whole.Found);
+  };
+  if (split == 0) {
+    return inOnePiece();
   }
   // The keyword looked for is chosen from the start of the file, as for a search in one piece.
   std::string sample(65536, '\0');
@@ -201,14 +205,19 @@ std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
   }
   const std::string* rarest = &RarestKeyword(sample, keywords);
   TSearchPart second;
-  std::thread secondHalf([&] {
-    try {
-      TFileReader file(path, split, SIZE_MAX);
-      second = SearchPart(file, keywords, none, rarest);
-    } catch (...) {
-      second.Error = std::current_exception();
-    }
-  });
+  std::thread secondHalf;
+  try {
+    secondHalf = std::thread([&] {
+      try {
+        TFileReader file(path, split, SIZE_MAX);
+        second = SearchPart(file, keywords, none, rarest);
+      } catch (...) {
+        second.Error = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return inOnePiece();  // no thread to be had
+  }
   TSearchPart first;
   try {
     TFileReader file(path, 0, split);
