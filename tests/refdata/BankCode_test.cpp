@@ -254,26 +254,29 @@ TEST(SearchBranchFile, FindsWhatTheLoadedListFinds) {
     }
     large += "102|1101|" + std::to_string(i) + "|t||" + name + (i % 3 ? "\r\n" : "\n");
   }
+  // The files that only differ in where a fault or a zero byte lies get two of the searches.
   const struct {
     const char* what;
     std::string text;
+    bool allSearches;
   } files[] = {
-      {"small", Branches() + "102|1101|1|1||" + quote + G("啊啊") + quote + "\r\n"},
-      {"large", large},
-      {"fault after the hits", Branches() + "1|2|3\r\n"},
-      {"fault far in", large + "1|2|3\r\n" + large},
-      {"blank line", Branches() + "\r\n"},
-      {"zero byte in the first half", std::string(large).replace(large.size() / 3, 1, 1, '\0')},
+      {"small", Branches() + "102|1101|1|1||" + quote + G("啊啊") + quote + "\r\n", true},
+      {"large", large, true},
+      {"fault after the hits", Branches() + "1|2|3\r\n", true},
+      {"blank line", Branches() + "\r\n", false},
+      {"fault far in", large + "1|2|3\r\n" + large, false},
+      {"zero byte in the first half", std::string(large).replace(large.size() / 3, 1, 1, '\0'),
+       false},
       {"zero byte in the second half",
-       std::string(large).replace(large.size() / 2 + 5000, 1, 1, '\0')},
-      {"fault in the second half", large + "1|2|3\r\n"},
-      {"fault in both halves", "1|2|3\r\n" + large + "1|2\r\n"},
+       std::string(large).replace(large.size() / 2 + 5000, 1, 1, '\0'), false},
+      {"fault in the second half", large + "1|2|3\r\n", false},
+      {"fault in both halves", "1|2|3\r\n" + large + "1|2\r\n", false},
   };
   const std::vector<Names> searches = {
       {G("工商"), G("朝阳")},
+      {G("工")},
       {G("朝阳"), G("工商")},
       {G("工商")},
-      {G("工")},
       {quote},
       {G("商工")},
       {G("啊"), "a"},
@@ -287,18 +290,22 @@ TEST(SearchBranchFile, FindsWhatTheLoadedListFinds) {
   for (const auto& file : files) {
     test::ScratchDir dir;
     const auto path = dir.Write("BankCode.ini", file.text);
-    for (const Names& keywords : searches) {
-      Result expected;
-      try {
-        TBankCodeList list;
-        list.LoadFile(path);
+    TBankCodeList list;
+    std::string loadError;
+    try {
+      list.LoadFile(path);
+    } catch (const Error& e) {
+      loadError = e.what();
+    }
+    for (size_t s = 0; s < (file.allSearches ? searches.size() : 2); ++s) {
+      const Names& keywords = searches[s];
+      Result expected{{}, loadError};
+      if (loadError.empty()) {
         std::vector<TEntry<TBankCode>> found;
         list.SearchByKeywords(keywords, found);
         for (const auto& entry : found) {
           expected.first.push_back(std::string(entry.Record->Code) + " " + std::string(entry.Text));
         }
-      } catch (const Error& e) {
-        expected = {{}, e.what()};
       }
       Result actual;
       try {
