@@ -113,6 +113,15 @@ inline uint64_t TrailBytes(uint64_t leads, uint64_t& pending) {
   return (kEvenBits ^ (evenRuns << 1)) & afterLead;
 }
 
+// The number of bits set, without a branch and without the processor's own instruction, which
+// the baseline x86-64 lacks (std::popcount would call a library routine).
+inline size_t BitCount(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<size_t>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // ClassifyBlock for whole blocks from p on, into out[0, blocks): with 32-byte vectors where the
 // processor has them.
 void ClassifyBlocks(const char* p, size_t blocks, TBlockMasks* out);
@@ -214,9 +223,7 @@ class TRecordLineScanner {
         // piece starts.
         if (at != 0) {
           pieceStart = block + static_cast<size_t>(64 - std::countl_zero(at));
-          for (; at != 0 && count < FieldCount; at &= at - 1) {
-            ++count;
-          }
+          count += record_lines::BitCount(at);
         }
         return;
       }
