@@ -8,8 +8,9 @@
 // Status messages go to Events.Status as numbers with their parameter:
 //   915 address     a download starts
 //   916 HTTP status the server answered 300 or above (after following up to 10 redirects)
-//   917 address     no answer: no connection, no HTTP answer, a TLS failure, or the connection
-//                   stayed silent for Settings.StallSeconds (also in the middle of the body)
+//   917 address     no answer: no connection, no HTTP answer, a TLS failure, a redirect from
+//                   an https address to an http one, or the connection stayed silent for
+//                   Settings.StallSeconds (also in the middle of the body)
 //   956             a login that Settings.Authenticate asked for was cancelled
 //   964             the cancel poll asked to stop
 // Two log lines go to Events.LogLine: "Unable to delete file " + path and
