@@ -409,6 +409,19 @@ bool FileDownloader::DownloadFile(const std::string& address, const std::string&
       return false;
     }
     const std::string temp = transfer.TempPath().string();
+    bool accepted = true;
+    if (Events.Accept) {
+      try {
+        accepted = Events.Accept(temp);
+      } catch (...) {
+        dropTemporary();
+        throw;
+      }
+    }
+    if (!accepted) {
+      dropTemporary();
+      return false;
+    }
     if (!IsPlainFileName(name) || platform::MoveIntoPlace(temp, target) != 0) {
       log("Unable to rename file " + temp + " to " + target);
       return false;

@@ -68,6 +68,9 @@ struct DownloadEvents {
   std::function<void()> Pump;
   // After the file has been put in place, with its path.
   std::function<void(const std::string& fileName)> OnFileDownloaded;
+  // Checks the whole file under its temporary name before it is put in place; false refuses it
+  // (the temporary file is deleted and the download fails, with no status of its own).
+  std::function<bool(const std::string& tempPath)> Accept;
   // Asks for a server login, titled `title`; fills both values and returns true for OK.
   // When absent, a login that is needed counts as cancelled.
   std::function<bool(const std::string& title, std::string& userID, std::string& password)> Login;
