@@ -15,16 +15,16 @@ inline constexpr const char* GuiExecutableName = "vavodozidirarer";
 inline constexpr const char* DefaultControlFileName = "update.inf";
 
 struct TPublishOptions {
-  std::filesystem::path Dir;
+  std::filesystem::path Dir{};
   // "http://" or "https://" address of the directory on the server; a trailing "/" is dropped.
-  std::string BaseUrl;
+  std::string BaseUrl{};
   // The control file to write; empty: DefaultControlFileName in Dir. It is not published
   // itself, nor is its signature file.
-  std::filesystem::path ControlFile;
+  std::filesystem::path ControlFile{};
   // Files of the running program, by their installed names. Each is published as name + "_new"
   // (the file of Dir is renamed to it, unless it carries that name already) and left to the
   // updater.
-  std::vector<std::string> AppNames;
+  std::vector<std::string> AppNames{};
 };
 
 struct TPublishedFile {
@@ -33,7 +33,7 @@ struct TPublishedFile {
 };
 
 struct TPublishResult {
-  std::filesystem::path ControlFile;
+  std::filesystem::path ControlFile{};
   std::vector<TPublishedFile> Files;  // in the order of the file sections
 };
 
