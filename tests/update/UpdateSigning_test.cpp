@@ -153,5 +153,18 @@ TEST(UpdateSigning, SignControlFileWritesTheSignatureBesideIt) {
   }
 }
 
+// A key mistyped into the shipped keys file would be skipped without a word: every line there
+// must be a comment, blank, or a key.
+TEST(UpdateSigning, ShippedKeysFileHoldsOnlyCommentsAndKeys) {
+  const fs::path file = test::SourceDataDir() / UpdateKeysFileName;
+  size_t keyLines = 0;
+  for (const std::string& line : ReadLines(file)) {
+    if (!line.empty() && line[0] != '#')
+      ++keyLines;
+  }
+  EXPECT_EQ(ReadUpdateKeys(file).size(), keyLines);
+  EXPECT_EQ(ReadFileBytes(file).find('\n'), ReadFileBytes(file).find("\r\n") + 1);
+}
+
 }  // namespace
 }  // namespace vz
