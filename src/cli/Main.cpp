@@ -13,6 +13,7 @@
 #include "cli/CliEnv.h"
 #include "cli/CliOutput.h"
 #include "cli/PayeeCommands.h"
+#include "cli/PublishCommands.h"
 #include "cli/SalaryCommands.h"
 #include "cli/TransferCommands.h"
 #include "cli/UpdateCommands.h"
@@ -44,6 +45,15 @@ constexpr std::string_view kUsage =
     "                                  what an update from this control file would fetch:\n"
     "                                  result, versions, description, one line per file\n"
     "                                  (--status: the status messages on standard error)\n"
+    "  update keygen SECRETFILE PUBLICFILE\n"
+    "                                  make a key pair for signing control files; PUBLICFILE\n"
+    "                                  holds the line to add to UpdateKeys.txt\n"
+    "  update sign CONTROLFILE SECRETFILE\n"
+    "                                  sign a control file into CONTROLFILE.sig\n"
+    "  update publish DIR BASEURL [-o CONTROLFILE] [--app NAME]...\n"
+    "                                  write a control file (default DIR/update.inf) for the\n"
+    "                                  files of DIR, served from BASEURL; --app NAME: a file\n"
+    "                                  of the program, published as NAME_new for the updater\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  read the data files from DIR instead of the program directory\n"
@@ -165,6 +175,10 @@ int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
   }
   if (command == "update check") {
     return RunUpdateCheck(env, operands);
+  }
+  if (args[0] == "update" && IsPublishVerb(args[1])) {
+    return PublishCommand(env, args[1], operands,
+                          [](const std::string& r) { throw UsageError(r); });
   }
   throw UsageError("unknown command '" + command + "'");
 }

@@ -18,4 +18,9 @@ int ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes
 // Creates an empty file when none exists; an existing file is not touched.
 int CreateEmptyFileIfMissing(const std::filesystem::path& path);
 
+// Creates a new file holding bytes, never replacing an existing one (EEXIST then): the bytes go
+// to a temporary file beside it first, so the file appears complete or not at all. A private
+// file is readable and writable by its owner only, from its first byte on.
+int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile);
+
 }  // namespace vz::platform

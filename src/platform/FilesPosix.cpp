@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/Files.h"
+#include "platform/MoveIntoPlace.h"
 
 namespace vz::platform {
 
@@ -98,6 +99,33 @@ int CreateEmptyFileIfMissing(const std::filesystem::path& path) {
   }
   ::close(fd);
   return 0;
+}
+
+int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile) {
+  std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) {
+    dir = ".";
+  }
+  std::filesystem::path temp;
+  int fd = -1;
+  if (int err = CreateUniqueFile(dir, ".new", temp, fd)) {
+    return err;
+  }
+  int err = privateFile && ::fchmod(fd, 0600) != 0 ? errno : 0;
+  if (err == 0) {
+    err = WriteToFile(fd, bytes.data(), bytes.size());
+  }
+  if (err == 0) {
+    err = SyncAndClose(fd);
+  } else {
+    CloseFile(fd);
+  }
+  // link() gives the name only when nobody has it, so an existing file is never replaced.
+  if (err == 0 && ::link(temp.c_str(), path.c_str()) != 0) {
+    err = errno;
+  }
+  ::unlink(temp.c_str());
+  return err;
 }
 
 }  // namespace vz::platform

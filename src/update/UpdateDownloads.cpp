@@ -1,12 +1,15 @@
 // DownloadFiles: every file entry fetched into the temporary directory and put in place.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "common/Gbk.h"
 #include "platform/MoveIntoPlace.h"
 #include "update/LocalPaths.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdateSigning.h"
 #include "update/UrlNames.h"
 
 namespace vz {
@@ -80,6 +83,15 @@ bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
     return false;
   };
 
+  // A digest that is given must be one: a typing error may not switch the check off.
+  std::optional<TSha256> digest;
+  if (!entry.Sha256.empty()) {
+    digest = ParseSha256(entry.Sha256);
+    if (!digest) {
+      return fail();
+    }
+  }
+
   // A target directory must be a whole absolute path: a relative one, or one whose prefix could
   // not be expanded, would be created wherever the working directory happens to be.
   fs::path targetDir;
@@ -97,7 +109,16 @@ bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
 
   const std::string tempDir = TempDir();
   const std::string name = FileNameFromURL(url);
-  if (!Download(url, tempDir)) {
+  // The digest is checked on the temporary file, so a file that is not the one announced never
+  // replaces anything, not even a component waiting for the updater.
+  std::function<bool(const std::string&)> accept;
+  if (digest) {
+    accept = [&digest](const std::string& tempPath) {
+      const std::optional<TSha256> actual = FileSha256(tempPath);
+      return actual && *actual == *digest;
+    };
+  }
+  if (!Download(url, tempDir, std::move(accept))) {
     return fail();
   }
   // Named as the downloader names it.

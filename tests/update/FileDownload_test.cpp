@@ -363,5 +363,40 @@ TEST_F(FileDownloadTest, TemporaryDirectoryOnAnotherFileSystem) {
   fs::remove_all(shm);
 }
 
+// Once a download is on HTTPS, a redirect may not take it back to plain HTTP, whether the
+// address was https itself or an http address redirected to HTTPS first; HTTPS to HTTPS and
+// HTTP to HTTPS are followed.
+TEST_F(FileDownloadTest, RedirectFromHttpsToHttpIsRefused) {
+  test::ScratchDir certDir;
+  const auto cert = test::MakeSelfSignedCertificate(certDir.path());
+  test::LocalHttpServer https(cert.certificate.string(), cert.key.string());
+  d.Settings.CaFile = cert.certificate.string();
+  server.Serve("/plain/Data.ini", {.body = "from plain http"});
+  https.Serve("/secure/Data.ini", {.body = "from https"});
+  https.Serve("/down/Data.ini", {.status = 302, .location = server.Url("/plain/Data.ini")});
+  https.Serve("/up/Data.ini", {.status = 301, .location = https.Url("/secure/Data.ini")});
+  server.Serve("/tohttps/Data.ini", {.status = 302, .location = https.Url("/down/Data.ini")});
+  server.Serve("/ok/Data.ini", {.status = 302, .location = https.Url("/secure/Data.ini")});
+
+  for (const std::string& address :
+       {https.Url("/down/Data.ini"), server.Url("/tohttps/Data.ini")}) {
+    SCOPED_TRACE(address);
+    statuses.clear();
+    EXPECT_FALSE(d.DownloadFile(address, Dir()));
+    EXPECT_EQ(statuses.back(), std::make_pair(917, address));
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  for (const auto& request : server.Requests())
+    EXPECT_NE(request.target, "/plain/Data.ini");
+
+  for (const std::string& address : {https.Url("/up/Data.ini"), server.Url("/ok/Data.ini")}) {
+    SCOPED_TRACE(address);
+    fs::remove(Target());
+    EXPECT_TRUE(d.DownloadFile(address, Dir()));
+    EXPECT_EQ(Read(Target()), "from https");
+  }
+}
+
 }  // namespace
 }  // namespace vz
