@@ -245,6 +245,11 @@ TEST_F(UpdateServerCli, CheckFetchesTheControlFileFromAnAddressOrTheUpdateSettin
              "Download : " + server_.Url("/none.inf") +
                  "\nHttp status : 404\nUpdate control file not found\n",
              2});
+  // A log that cannot be written stops the run before anything is fetched.
+  const std::string badLog = (dir_ / "no-such-dir" / "check.log").string();
+  ExpectRun(Run({"update", "check", "--log", badLog, address}),
+            {{}, "", "Cannot create file \"" + badLog + "\".", 2, true});
+  EXPECT_EQ(server_.Requests().size(), 4u);
 }
 
 TEST_F(UpdateServerCli, ApplyReplacesTheFilesThatAreOutOfDateOnce) {
