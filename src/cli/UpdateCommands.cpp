@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/ConstValues.h"
 #include "common/Gbk.h"
 #include "common/UpdateSettings.h"
+#include "common/UtilLib.h"
 #include "update/FileList.h"
 #include "update/LocalPaths.h"
 #include "update/Profile.h"
@@ -19,6 +21,7 @@
 #include "update/UpdateEngine.h"
 #include "update/UpdateEngineSetup.h"
 #include "update/UpdateInteraction.h"
+#include "update/UpdaterRestart.h"
 #include "update/UrlNames.h"
 
 namespace vz::cli {
@@ -251,7 +254,6 @@ class TConsoleInteraction : public TUpdatePrompts, public THtmlDialog, public TU
   bool Question(const std::string& text) override {
     env_.Out.Error(ConsoleText(text));
     env_.Out.Error(yes_ ? "-> Yes (--yes)" : "-> No (answer Yes with --yes)");
-    declined_ = declined_ || !yes_;
     return yes_;
   }
   void ShowHtml(const std::string& /*html*/, const std::string& address) override {
@@ -262,13 +264,9 @@ class TConsoleInteraction : public TUpdatePrompts, public THtmlDialog, public TU
     return true;
   }
 
-  bool Yes() const { return yes_; }
-  bool Declined() const { return declined_; }
-
  private:
   const TCliEnv& env_;
   bool yes_;
-  bool declined_ = false;
 };
 
 // Download progress on standard error: on a terminal one bar per file, redrawn in place;
@@ -353,6 +351,29 @@ void PrintText(const TCliEnv& env, const std::string& heading,
   for (const std::string& line : lines) {
     env.Out.Error(line);
   }
+}
+
+// The files of the program go to the updater, which installs them in the program directory once
+// this process has ended and starts nothing. The program directory is checked and the restart
+// question asked (answered by --yes) as in the GUI.
+int HandOverToUpdater(const TCliEnv& env, TUpdateEngine& engine) {
+  UseUpdaterHandOver(engine, {GetProgramDir(), false, {}});
+  bool cannotInstall = false;
+  engine.CheckHandOver = [check = engine.CheckHandOver, &cannotInstall] {
+    std::optional<std::string> problem = check();
+    cannotInstall = problem.has_value();
+    return problem;
+  };
+  if (engine.RestartApplication()) {
+    env.Out.Error("The updater installs the program's files once this command has ended");
+    return ExitOk;
+  }
+  if (cannotInstall) {
+    return ExitError;
+  }
+  // The restart question was answered No.
+  env.Out.Line("declined");
+  return ExitCheckFailed;
 }
 
 }  // namespace
@@ -468,7 +489,15 @@ int UpdateApply(const TCliEnv& env, const TUpdateOptions& options) {
     env.Out.Error("Failed to download updates");
     return ExitError;
   }
-  return ExitOk;
+  if (!engine.RestartNeeded()) {
+    if (engine.AppComponentFound()) {
+      env.Out.Error(
+          "The control file asks for no program update: the program's files stay in "
+          "the temporary folder");
+    }
+    return ExitOk;
+  }
+  return HandOverToUpdater(env, engine);
 }
 
 }  // namespace vz::cli

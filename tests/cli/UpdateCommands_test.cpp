@@ -202,6 +202,7 @@ class UpdateServerCli : public UpdateCli {
   test::LocalHttpServer server_;
   ScratchDir temp_;
   ScratchDir docs_;
+  ScratchDir program_;  // made before TMPDIR points into temp_
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -345,6 +346,58 @@ TEST_F(UpdateServerCli, AFailedDownloadLeavesItsTargetAndStartsNoUpdater) {
   EXPECT_EQ(Data("Help.txt"), "old help");
   // The component waits; no updater, no handoff file, no partial download.
   EXPECT_EQ(TempFiles(), std::vector<std::string>{"x_new"});
+  EXPECT_FALSE(fs::exists(docs_ / "UPDATER.INI"));
+}
+
+TEST_F(UpdateServerCli, TheUpdaterInstallsTheProgramsFilesAfterTheCommandHasEnded) {
+  // A program directory of its own: a copy of the companion and the file the update replaces.
+  const ScratchDir& program = program_;
+  const fs::path cli = program / "vavodozidirarer-cli";
+  fs::copy_file(CliExecutable(), cli);
+  program.Write("x", "old program");
+  WriteData("Help.txt", "old help");
+  const std::string address = Control(
+      "[update]\r\nunconditional=1\r\n"
+      "[application]\r\nappupdate=1\r\nappname=vavodozidirarer-cli\r\nappcomps=x_new\r\n"
+      "[files]\r\ncount=2\r\n" +
+      Entry(1, "x_new", "") + Entry(2, "Help.txt", "targetdir={APP}\r\n"));
+  Serve("x_new", "new program");
+  Serve("Help.txt", "new help");
+  const std::string out = "component\tx_new\t" + (temp_ / "x_new").string() +
+                          "\nplaced\tHelp.txt\t" + (DataDir() / "Help.txt").string() + "\n";
+  const std::string question =
+      "[1/2] x_new\n[2/2] Help.txt\n"
+      "Shutdown application to update executable files ?\n";
+  auto apply = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", DataDir().string(), "update", "apply"});
+    args.push_back(address);
+    return RunProgram(cli, args);
+  };
+
+  // The restart question answered No: the data file is placed, nothing is handed over.
+  ExpectRun(apply({}), {{}, out + "declined\n", question + "-> No (answer Yes with --yes)\n", 1});
+  EXPECT_EQ(Data("Help.txt"), "new help");
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{"x_new"});
+
+  WriteData("Help.txt", "old help");
+  ExpectRun(apply({"--yes"}),
+            {{},
+             out,
+             question + "-> Yes (--yes)\n"
+                        "The updater installs the program's files once this command has ended\n",
+             0});
+  const fs::path installed = program / "x";
+  for (int i = 0; i < 600 && ReadFileBytes(installed) != "new program"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(ReadFileBytes(installed), "new program");
+  // Nothing was started again: the program path was "null".
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(program.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"vavodozidirarer-cli", "x"}));
   EXPECT_FALSE(fs::exists(docs_ / "UPDATER.INI"));
 }
 
