@@ -69,6 +69,56 @@ int PrintCheck(const TCliEnv& env, const TCheckReport& report, const TFileList& 
   return report.Result == UpdateCheckResult::ucNoUpdate ? ExitCheckFailed : ExitOk;
 }
 
+// ------------------------------------------------------------ the engine of the companion
+
+// The main window's engine, which also hands every status message on with its number.
+class TCliEngine : public TUpdateEngine {
+ public:
+  std::function<void(int number, const std::string& text)> OnNumberedStatus;
+
+  // A status message of a check made outside the engine, with the engine's codes and log.
+  void Report(int number, const std::string& param, bool fromFileList) {
+    if (fromFileList && number == StatusNoNewVersion) {
+      // 930 of the file list carries a status code of its own.
+      const StatusMessage* message = FindStatusMessage(number);
+      LogStatus(number, param, FileListNoUpdateStatusCode, message ? message->ErrorCode : 0);
+    } else {
+      Status(number, param);
+    }
+  }
+
+  void LogStatus(int number, const std::string& param, int statusCode, int errorCode) override {
+    TUpdateEngine::LogStatus(number, param, statusCode, errorCode);
+    if (OnNumberedStatus) {
+      OnNumberedStatus(number, StatusText(number, param));
+    }
+  }
+};
+
+std::string ControlFileAddress(const TCliEnv& env, const TUpdateSource& source) {
+  switch (source.kind) {
+    case TUpdateSource::Kind::ProgramUrl:
+      return ReadUpdateUrl(env.DataDir / UpdateFileName, KeyUpdateUrlApp);
+    case TUpdateSource::Kind::DataFileUrl:
+      return ReadUpdateUrl(env.DataDir / UpdateFileName, KeyUpdateUrlConfig);
+    default:
+      return ArgumentToGbk(source.text);
+  }
+}
+
+void SetUpEngine(TCliEngine& engine, const TCliEnv& env, const TUpdateOptions& options) {
+  SetupMainUpdateEngine(engine, env.DataDir);
+  if (options.Source.kind != TUpdateSource::Kind::File) {
+    engine.URL = ControlFileAddress(env, options.Source);
+  }
+  if (!options.LogFile.empty()) {
+    engine.Logging = true;
+    // A bare name would land in the documents folder; on the command line it means the
+    // current directory, as every other file name does.
+    engine.LogFileName = PathToGbk(fs::absolute(options.LogFile));
+  }
+}
+
 void PrintStatusLine(const TCliEnv& env, int number, const std::string& text) {
   env.Out.Error("status\t" + std::to_string(number) + "\t" + text);
 }
@@ -76,17 +126,25 @@ void PrintStatusLine(const TCliEnv& env, int number, const std::string& text) {
 int CheckControlFile(const TCliEnv& env, const TUpdateOptions& options) {
   const TProfile profile = TProfile::Load(options.Source.text);
 
-  TUpdateCheckSettings settings;
-  settings.Prefixes = StandardPrefixes(env.DataDir);
+  // The file is read as it is; the engine only keeps the log.
+  TCliEngine engine;
+  SetUpEngine(engine, env, options);
   if (options.StatusLines) {
-    settings.Status = [&env](int number, const std::string& param) {
-      PrintStatusLine(env, number, StatusText(number, param));
+    engine.OnNumberedStatus = [&env](int number, const std::string& text) {
+      PrintStatusLine(env, number, text);
     };
   }
+  bool fileList = false;
+  TUpdateCheckSettings settings;
+  settings.Prefixes = StandardPrefixes(env.DataDir);
+  settings.Status = [&](int number, const std::string& param) {
+    engine.Report(number, param, fileList);
+  };
 
   const TUpdateCheck check = CheckForUpdate(profile, settings);
   TFileList files;
   GetFileList(profile, settings.Prefixes, files, settings.Status);
+  fileList = true;
   CheckFileList(files, settings);
 
   TCheckReport report{check.Result, {}, {}, check.UpdateDescription};
@@ -99,21 +157,6 @@ int CheckControlFile(const TCliEnv& env, const TUpdateOptions& options) {
   }
   return PrintCheck(env, report, files);
 }
-
-// ------------------------------------------------------------ the engine of the companion
-
-// The main window's engine, which also hands every status message on with its number.
-class TCliEngine : public TUpdateEngine {
- public:
-  std::function<void(int number, const std::string& text)> OnNumberedStatus;
-
-  void LogStatus(int number, const std::string& param, int statusCode, int errorCode) override {
-    TUpdateEngine::LogStatus(number, param, statusCode, errorCode);
-    if (OnNumberedStatus) {
-      OnNumberedStatus(number, StatusText(number, param));
-    }
-  }
-};
 
 // Closes the engine's connection (and deletes its copy of the control file) however the command
 // ends; Stop() does it at the point of the run where the wizard does.
@@ -139,28 +182,6 @@ class TConnectionGuard {
  private:
   TUpdateEngine* engine_;
 };
-
-std::string ControlFileAddress(const TCliEnv& env, const TUpdateSource& source) {
-  switch (source.kind) {
-    case TUpdateSource::Kind::ProgramUrl:
-      return ReadUpdateUrl(env.DataDir / UpdateFileName, KeyUpdateUrlApp);
-    case TUpdateSource::Kind::DataFileUrl:
-      return ReadUpdateUrl(env.DataDir / UpdateFileName, KeyUpdateUrlConfig);
-    default:
-      return ArgumentToGbk(source.text);
-  }
-}
-
-void SetUpEngine(TCliEngine& engine, const TCliEnv& env, const TUpdateOptions& options) {
-  SetupMainUpdateEngine(engine, env.DataDir);
-  engine.URL = ControlFileAddress(env, options.Source);
-  if (!options.LogFile.empty()) {
-    engine.Logging = true;
-    // A bare name would land in the documents folder; on the command line it means the
-    // current directory, as every other file name does.
-    engine.LogFileName = PathToGbk(fs::absolute(options.LogFile));
-  }
-}
 
 // The status messages of the step under way, with their numbers.
 using TStatusMessages = std::vector<std::pair<int, std::string>>;

@@ -229,15 +229,21 @@ TEST_F(UpdateServerCli, CheckFetchesTheControlFileFromAnAddressOrTheUpdateSettin
   // The local file has the announced size now: no update, and no file to fetch.
   WriteData("BankCode.ini", "fresh");
   const std::string log = (dir_ / "check.log").string();
-  ExpectRun(
-      Run({"update", "check", "--log", log, address}),
-      {{},
-       "update\tucNoUpdate\ncurrent\t" + data + "\\.\\BankCode.ini\nnew\t\ndescription\t银行代码\n",
-       "",
-       1});
+  const std::string current =
+      "update\tucNoUpdate\ncurrent\t" + data + "\\.\\BankCode.ini\nnew\t\ndescription\t银行代码\n";
+  ExpectRun(Run({"update", "check", "--log", log, address}), {{}, current, "", 1});
   const std::string logged = ReadFileBytes(log);
   EXPECT_NE(logged.find("[926] Update control file found (Status:3) (Error:0)"), std::string::npos)
       << logged;
+  // A control file on disk logs its checks alike; the file list's 930 has status code 0.
+  const std::string local = Input("local.inf", update);
+  ExpectRun(Run({"update", "check", "--log", log, local}), {{}, current, "", 1});
+  const std::string localLog = ReadFileBytes(log).substr(logged.size());
+  EXPECT_NE(localLog.find("[932] File size based update found (Status:3) (Error:0)"),
+            std::string::npos)
+      << localLog;
+  EXPECT_NE(localLog.find("[930] No new version found (Status:0) (Error:0)"), std::string::npos)
+      << localLog;
 
   // A control file that cannot be fetched: the engine's messages, status 2.
   ExpectRun(Run({"update", "check", "--app"}),
