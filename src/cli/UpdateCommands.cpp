@@ -295,6 +295,10 @@ class TConsoleInteraction : public TUpdatePrompts, public THtmlDialog, public TU
 class TProgress {
  public:
   explicit TProgress(const TCliEnv& env) : env_(env), terminal_(::isatty(::fileno(stderr)) == 1) {}
+  // An error that ends the run starts on a line of its own.
+  ~TProgress() { End(); }
+  TProgress(const TProgress&) = delete;
+  TProgress& operator=(const TProgress&) = delete;
 
   void Begin(size_t index, size_t count, const std::string& name) {
     End();
