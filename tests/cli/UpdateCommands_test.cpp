@@ -141,7 +141,12 @@ TEST_F(UpdateCli, ErrorsAndUsage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"update", "check"},
                                                {"update", "check", "a", "b"},
                                                {"update", "fetch", "a"},
-                                               {"update"}}) {
+                                               {"update"},
+                                               {"update", "check", "--app", "--data"},
+                                               {"update", "check", "--yes", "--app"},
+                                               {"update", "check", "--app", "--log"},
+                                               {"update", "apply", "--status", "--data"},
+                                               {"update", "apply", "update.inf"}}) {
     CliResult run = Run(args);
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("Usage: vavodozidirarer-cli"), std::string::npos) << run.Err;
