@@ -1,8 +1,18 @@
 #include "cli/CliOutput.h"
 
+#include "common/Errors.h"
 #include "common/Gbk.h"
 
 namespace vz::cli {
+
+std::string ArgumentToGbk(std::string_view utf8) {
+  std::string gbk;
+  char32_t bad = 0;
+  if (!TryUtf8ToGbk(utf8, gbk, &bad)) {
+    throw Error(VZ_GBK("参数中的字符 ") + CodePointLabel(bad) + VZ_GBK(" 无法以GBK表示"));
+  }
+  return gbk;
+}
 
 std::string TCliOutput::Convert(std::string_view gbk) const {
   return gbk_ ? std::string(gbk) : GbkToUtf8(gbk);
@@ -38,6 +48,11 @@ void TCliOutput::PathLine(const std::filesystem::path& path) {
 
 void TCliOutput::Error(std::string_view gbk) {
   Write(err_, Convert(gbk) + "\n");
+  std::fflush(err_);
+}
+
+void TCliOutput::Progress(std::string_view gbk) {
+  Write(err_, Convert(gbk));
   std::fflush(err_);
 }
 

@@ -41,10 +41,16 @@ constexpr std::string_view kUsage =
     "                                  them): code and name\n"
     "  branch show CODE                names of the branch, its bank type, city and province\n"
     "  payee list                      remembered payees: account, name, branch\n"
-    "  update check [--status] CONTROLFILE\n"
+    "  update check [--status] [--log FILE] SOURCE\n"
     "                                  what an update from this control file would fetch:\n"
     "                                  result, versions, description, one line per file\n"
     "                                  (--status: the status messages on standard error)\n"
+    "  update apply [--yes] [--log FILE] SOURCE\n"
+    "                                  fetch and put in place every file still out of date,\n"
+    "                                  without a window; the control file's questions and\n"
+    "                                  licence count as answered Yes only with --yes; files\n"
+    "                                  of the program go to the updater, which installs them\n"
+    "                                  once this command has ended\n"
     "  update keygen SECRETFILE PUBLICFILE\n"
     "                                  make a key pair for signing control files; PUBLICFILE\n"
     "                                  holds the line to add to UpdateKeys.txt\n"
@@ -55,6 +61,10 @@ constexpr std::string_view kUsage =
     "                                  files of DIR, served from BASEURL; --app NAME: a file\n"
     "                                  of the program, published as NAME_new for the updater\n"
     "\n"
+    "  SOURCE is a control file (check only), an http or https address, --app (the\n"
+    "  program update's address) or --data (the data file update's address) from\n"
+    "  Update.ini. --log FILE writes the update's status messages to FILE.\n"
+    "\n"
     "Options:\n"
     "  --data-dir DIR  read the data files from DIR instead of the program directory\n"
     "  --gbk           write GBK bytes instead of UTF-8\n"
@@ -62,8 +72,9 @@ constexpr std::string_view kUsage =
     "  --version       show the program's version\n"
     "\n"
     "Exit status: 0 success; 1 the input fails the check (or no branch has the code, or\n"
-    "no update is announced);\n"
-    "2 an error (a file that cannot be read or written, a malformed line, bad usage).\n";
+    "no update is announced, or update apply had nothing to do or was declined);\n"
+    "2 an error (a file that cannot be read or written, a malformed line, bad usage, a\n"
+    "control file or an update file that cannot be fetched).\n";
 
 class UsageError : public std::exception {
  public:
@@ -85,18 +96,42 @@ void ExpectOperands(const std::vector<std::string>& operands, size_t count,
   }
 }
 
-int RunUpdateCheck(const TCliEnv& env, const std::vector<std::string>& words) {
-  std::vector<std::string> operands;
-  bool statusLines = false;
-  for (const std::string& word : words) {
-    if (word == "--status") {
-      statusLines = true;
+// update check and update apply: the source (a file, an address, --app or --data) and options.
+int RunUpdateCommand(const TCliEnv& env, const std::string& command,
+                     const std::vector<std::string>& words) {
+  const bool apply = command == "update apply";
+  TUpdateOptions options;
+  std::vector<std::string> sources;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!apply && word == "--status") {
+      options.StatusLines = true;
+    } else if (apply && word == "--yes") {
+      options.Yes = true;
+    } else if (word == "--log" || word.starts_with("--log=")) {
+      const std::string file = word == "--log" ? (i + 1 < words.size() ? words[++i] : "")
+                                               : word.substr(std::string_view("--log=").size());
+      if (file.empty()) {
+        throw UsageError(command + ": --log needs a file name");
+      }
+      options.LogFile = file;
+    } else if (word.starts_with("--") && word != "--app" && word != "--data") {
+      throw UsageError(command + ": unknown option '" + word + "'");
     } else {
-      operands.push_back(word);
+      sources.push_back(word);
     }
   }
-  ExpectOperands(operands, 1, "update check");
-  return UpdateCheck(env, operands[0], statusLines);
+  ExpectOperands(sources, 1, command);
+  options.Source = UpdateSourceOf(sources[0]);
+  if (apply) {
+    if (options.Source.kind == TUpdateSource::Kind::File) {
+      throw UsageError(command +
+                       ": the control file must be an http or https address, --app "
+                       "or --data");
+    }
+    return UpdateApply(env, options);
+  }
+  return UpdateCheck(env, options);
 }
 
 int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
@@ -173,8 +208,8 @@ int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
     ExpectOperands(operands, 0, command);
     return PayeeList(env);
   }
-  if (command == "update check") {
-    return RunUpdateCheck(env, operands);
+  if (command == "update check" || command == "update apply") {
+    return RunUpdateCommand(env, command, operands);
   }
   if (args[0] == "update" && IsPublishVerb(args[1])) {
     return PublishCommand(env, args[1], operands,
