@@ -138,7 +138,7 @@ void TestFormMain::layoutOfStartPageAndMenus() {
                       U("文件(&F): 退出"),
                       U("代发工资(&B): 代发工资文件"),
                       U("批量转账: 生成转账文件, 设置收款人账号"),
-                      U("帮助(&H): 关于..., 更新主程序 (disabled), 更新配置文件 (disabled)"),
+                      U("帮助(&H): 关于..., 更新主程序, 更新配置文件"),
                   }));
 
   QStringList groups;
