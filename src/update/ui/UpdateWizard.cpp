@@ -114,6 +114,7 @@ void TUpdateWizard::Execute() {
   if (Position == TPosition::poScreenCenter) {
     CentreOnScreen(&form);
   }
+  emit FormCreated(&form);
   form.exec();
 }
 

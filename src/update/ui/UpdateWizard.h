@@ -52,6 +52,10 @@ class TUpdateWizard : public QObject {
   // The program's billboard picture, 128 by 188.
   static QPixmap DefaultBillBoard();
 
+ signals:
+  // The window of Execute is ready and about to be shown.
+  void FormCreated(vz::TUpdateWizardForm* form);
+
  private:
   TUpdateWizardForm* form_ = nullptr;
 };

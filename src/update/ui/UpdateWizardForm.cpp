@@ -82,6 +82,8 @@ QPushButton* MakeButton(QWidget* page, const char* name) {
   auto* button = new QPushButton(page);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(kButtonPlace);
+  // Each page enables its button when its step is ready for it.
+  button->setEnabled(false);
   return button;
 }
 
@@ -169,6 +171,7 @@ TUpdateWizardForm::TUpdateWizardForm(QWidget* parent) : QDialog(parent) {
   WelcomeLabel->setFixedWidth(263);
   StartButton = MakeButton(welcome, "StartButton");
   StartButton->setDefault(true);
+  StartButton->setEnabled(true);
   connect(StartButton, &QPushButton::clicked, this, [this] { Guard([&] { StartButtonClick(); }); });
 
   QWidget* version = page("TabSheet2");
@@ -597,16 +600,9 @@ void TUpdateWizardForm::StartButtonClick() {
 void TUpdateWizardForm::ShowLicense(const std::vector<std::string>& text) {
   eulaLines_ = text;
   EULAMemo->setPlainText(MemoText(text));
+  // Even with AutoRun the page waits here: its button stays disabled until the user has made a
+  // choice (pressed before, it could do nothing), and the choice enables it.
   ShowPage(pgLicense);
-  if (AutoRun) {
-    EULAButton->setEnabled(true);
-    SetButton(EULAButton, NextButton_);
-    Pause();
-    if (Ended()) {
-      return;
-    }
-    EULAButtonClick();
-  }
 }
 
 // Step after the texts: the list of components, or the download at once when every entry is
