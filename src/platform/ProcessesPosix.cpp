@@ -80,7 +80,17 @@ bool ReadProcStat(pid_t pid, unsigned long long& startTime, char& state) {
 int StartDetached(const std::filesystem::path& program, const std::vector<std::string>& params,
                   const std::filesystem::path& workingDir) {
   pid_t pid = 0;
-  return Spawn(pid, program, params, workingDir, true);
+  const int err = Spawn(pid, program, params, workingDir, true);
+  if (err == 0) {
+    // Nobody waits for a detached program: reap it when it ends so it does not linger as a
+    // zombie for as long as this process lives.
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+  return err;
 }
 
 int RunAndWait(const std::filesystem::path& program, const std::vector<std::string>& params,

@@ -382,6 +382,14 @@ bool TUpdateEngine::RestartApplication() {
   if (cancel) {
     return false;
   }
+  if (CheckHandOver) {
+    if (std::optional<std::string> problem = CheckHandOver()) {
+      if (Prompts) {
+        Prompts->Information(*problem);
+      }
+      return false;
+    }
+  }
   bool allow = true;
   if (OnAppRestart) {
     OnAppRestart(allow);

@@ -189,6 +189,9 @@ class TUpdateEngine {
   // ending the program, the run simply goes on. Unset: RestartApplication does nothing more
   // and says so by its result.
   std::function<void(TUpdateEngine& engine)> HandOver;
+  // Asked before the restart question: why the program's files could not be installed, shown
+  // as an information box; nothing is handed over then. Unset: nothing to check.
+  std::function<std::optional<std::string>()> CheckHandOver;
 
   // ------------------------------------------------------------ state kept between operations
   bool Connected() const { return connected_; }
@@ -229,9 +232,9 @@ class TUpdateEngine {
   virtual void StopConnection();
   bool RestartNeeded() const;
   void CancelUpdate();
-  // Status 959, the cancel poll, then the restart question "Shutdown application to update
-  // executable files ?" (unless SilentRestart; OnAppRestart decides in its place when set), then
-  // HandOver. True when HandOver was called.
+  // Status 959, the cancel poll, CheckHandOver, then the restart question "Shutdown
+  // application to update executable files ?" (unless SilentRestart; OnAppRestart decides in its
+  // place when set), then HandOver. True when HandOver was called.
   bool RestartApplication();
   // Whether one local file is out of date (the update checks' rule, with this engine's settings).
   virtual bool FileNeedsUpdate(std::string& newVersion, std::string& localFile, int32_t newCheckSum,

@@ -57,8 +57,9 @@ std::string BuildUpdaterParameters(const UpdaterJob& job) {
   }
   const std::string params = job.appParams.empty() ? std::string(" ") : job.appParams;
   return std::to_string(job.processId) + (job.logging ? " L " : " X ") +
-         QuoteIfBlank(RestartProgramPath(job.programDir, job.appName)) + " " +
-         QuoteIfBlank(params) + " \"" + dir + "\" " + job.appComponents;
+         (job.restartProgram ? QuoteIfBlank(RestartProgramPath(job.programDir, job.appName))
+                             : std::string("null")) +
+         " " + QuoteIfBlank(params) + " \"" + dir + "\" " + job.appComponents;
 }
 
 std::vector<std::string> RestartParameters(std::string_view appParams) {

@@ -30,11 +30,12 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 struct UpdaterJob {
   long long processId = 0;
   bool logging = false;
-  std::string programDir;     // the program's directory, as the updater's working directory
-  std::string appName;        // the program's file name relative to programDir
-  std::string appParams;      // " " or empty for none
-  std::string componentDir;   // where the components lie (the temporary directory)
-  std::string appComponents;  // blank-separated names, passed on as they stand
+  std::string programDir;      // the program's directory, as the updater's working directory
+  std::string appName;         // the program's file name relative to programDir
+  std::string appParams;       // " " or empty for none
+  std::string componentDir;    // where the components lie (the temporary directory)
+  std::string appComponents;   // blank-separated names, passed on as they stand
+  bool restartProgram = true;  // false: "null", the updater starts nothing when it is done
 };
 
 // The program to start again: programDir and appName joined by one "/" (never doubled); a "\"

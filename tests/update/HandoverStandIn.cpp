@@ -1,10 +1,10 @@
 // Stand-in for the program in the hand-over tests: it hands over to the updater the way the
 // engine's RestartApplication does, and records how it was started again.
 //
-//   HandoverStandIn --hand-over <L|X> <appparam> <appcomps>
-//       checks the program directory, writes the updater and the handoff file, starts the
-//       updater, waits a while and exits; exit status 4 when "x" in its directory was replaced
-//       while it was still running.
+//   HandoverStandIn --hand-over <L|X> <control file address>
+//       reads the control file through the update engine and hands over to the updater with
+//       RestartApplication, then waits a while and exits; exit status 4 when "x" in its directory
+//       was replaced while it was still running.
 //   HandoverStandIn [params...]
 //       (started again by the updater) writes its parameters and whether "setup-ran" exists to
 //       "restarted.txt" in its directory.
@@ -17,28 +17,30 @@
 
 #include "common/TextFile.h"
 #include "common/UtilLib.h"
-#include "platform/Platform.h"
-#include "update/HandoffFile.h"
-#include "update/UpdaterCommandLine.h"
-#include "update/UpdaterHandover.h"
-#include "update/UpdaterImage.h"
+#include "update/UpdateEngine.h"
+#include "update/UpdateEngineSetup.h"
+#include "update/UpdaterRestart.h"
 
 int main(int argc, char** argv) {
   const std::filesystem::path dir = vz::GetAppDir();
-  if (argc == 5 && std::string(argv[1]) == "--hand-over") {
-    if (auto problem = vz::CheckProgramDirectory(dir)) {
-      std::cerr << *problem << "\n";
-      return 3;
+  if (argc == 4 && std::string(argv[1]) == "--hand-over") {
+    vz::TUpdateEngine engine;
+    vz::SetupMainUpdateEngine(engine, dir);
+    engine.Logging = std::string(argv[2]) == "L";
+    engine.URL = argv[3];
+    bool ended = false;
+    vz::UseUpdaterHandOver(engine, {dir, true, [&] { ended = true; }});
+    if (engine.StartConnection() != 0 || engine.GetUpdateControlFile() != 0) {
+      return 6;
     }
-    const std::filesystem::path temp = vz::platform::TempDirectory();
-    const std::filesystem::path updater = vz::WriteUpdater(temp);
-    vz::WriteHandoffFile(vz::platform::DocumentsDirectory(), "UPDATE.LOG");
-    const std::string params = vz::BuildUpdaterParameters(
-        {::getpid(), std::string(argv[2]) == "L", dir.string(),
-         vz::platform::ExecutablePath().filename().string(), argv[3], temp.string(), argv[4]});
-    std::cout << params << std::endl;
-    if (int err = vz::StartUpdater(updater, params, dir); err != 0) {
-      return 5;
+    engine.StopConnection();
+    try {
+      if (!engine.RestartApplication() || !ended) {
+        return 5;
+      }
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 3;
     }
     // Still running: the updater must not have touched anything yet.
     const std::string before = vz::ReadFileBytes(dir / "x");

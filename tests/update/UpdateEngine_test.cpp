@@ -471,6 +471,19 @@ TEST_F(UpdateEngineTest, RestartAsksUnlessSilentAndHandsOver) {
   }
 }
 
+TEST_F(UpdateEngineTest, AProgramDirectoryThatCannotTakeTheFilesIsToldBeforeTheQuestion) {
+  int handOvers = 0;
+  engine.HandOver = [&](TUpdateEngine&) { ++handOvers; };
+  engine.CheckHandOver = [] { return std::optional<std::string>("read-only"); };
+  prompts.answers = {true};
+  Control("[application]\r\nappupdate=1\r\n");
+  ASSERT_EQ(engine.GetUpdateControlFile(), 0);
+
+  EXPECT_FALSE(engine.RestartApplication());
+  EXPECT_EQ(handOvers, 0);
+  EXPECT_EQ(prompts.shown, std::vector<std::string>{"info:read-only"});
+}
+
 TEST_F(UpdateEngineTest, AHandlerThatFailsDuringADownloadEndsTheOperationAfterIt) {
   Control("[files]\r\ncount=1\r\n" + Entry(1, "A.ini", ""));
   File("A.ini", std::string(20000, 'a'));

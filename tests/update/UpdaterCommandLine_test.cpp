@@ -30,6 +30,10 @@ TEST(UpdaterCommandLine, BuildsTheParametersTheUpdaterReadsBack) {
        {9, false, "/a", "b", "-q", "/t/", ""},
        "9 X /a/b -q \"/t/\" ",
        {"9", "X", "/a/b", "-q", "/t/"}},
+      {"nothing to start again: the program path is null",
+       {5, true, "/opt/app", "app", " ", "/tmp/", "app_new", false},
+       "5 L null \" \" \"/tmp/\" app_new",
+       {"5", "L", "null", " ", "/tmp/", "app_new"}},
   };
   for (const auto& c : cases) {
     const std::string line = BuildUpdaterParameters(c.job);

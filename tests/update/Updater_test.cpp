@@ -16,6 +16,7 @@
 #include "common/TextFile.h"
 #include "support/TestSupport.h"
 #include "update/Szdd.h"
+#include "update/support/LocalHttpServer.h"
 
 extern char** environ;
 
@@ -136,6 +137,15 @@ class UpdaterTest : public ::testing::Test {
 
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 
+  // The control file the stand-in reads before it hands over: its "application" section.
+  std::string ServeApplication(const std::string& appParam, const std::string& appComps) {
+    server.Serve("/upd/update.inf",
+                 {.body = "[application]\r\nappupdate=1\r\nappname=standin\r\nappparam=" +
+                          appParam + "\r\nappcomps=" + appComps + "\r\nsilentrestart=1\r\n"});
+    return server.Url("/upd/update.inf");
+  }
+
+  test::LocalHttpServer server;
   ScratchDir root;
   ScratchDir files;  // where fixtures are made
   const fs::path programDir = root / "Program Files/App";
@@ -152,7 +162,8 @@ TEST_F(UpdaterTest, HandOverInstallsEverythingAndStartsTheProgramAgain) {
                 tempDir / "pack.cab");
   WriteFile(tempDir / "setup.exe", "#!/bin/sh\nsleep 1\necho ran > setup-ran\n", 0644);
 
-  ASSERT_EQ(RunIn(root.path(), program, {"--hand-over", "L", "-x -y", "x_NEW pack.cab setup.exe"}),
+  ASSERT_EQ(RunIn(root.path(), program,
+                  {"--hand-over", "L", ServeApplication("-x -y", "x_NEW pack.cab setup.exe")}),
             0)
       << "the updater did not wait for the program";
 
@@ -178,14 +189,25 @@ TEST_F(UpdaterTest, HandOverInstallsEverythingAndStartsTheProgramAgain) {
   EXPECT_EQ(Entries(tempDir), (std::vector<std::string>{"updater.exe", "x_new"}));
   EXPECT_FALSE(fs::exists(docs / "UPDATER.INI"));
 
+  // The program's status lines come first, the updater's after them, in one log.
   const auto log = ReadLines(docs / "UPDATE.LOG");
-  const std::regex line(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d : \[000\] (.*))");
+  const std::regex line(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d : \[(\d\d\d)\] (.*))");
   std::vector<std::string> messages;
+  std::string spawn;
   for (const auto& l : log) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(l, m, line)) << l;
-    messages.push_back(m[1]);
+    if (m[1] == "958") {
+      spawn = m[2];
+    } else if (m[1] == "000") {
+      messages.push_back(m[2]);
+    }
   }
+  EXPECT_TRUE(std::regex_match(
+      spawn,
+      std::regex("Spawn [0-9]+ L \"" + program.string() + "\" \"-x -y\" \"" + tempDir.string() +
+                 "/\" x_NEW pack.cab setup.exe \\(Status:0\\) \\(Error:0\\)")))
+      << spawn;
   const std::string src = tempDir.string() + "/";
   const std::string dst = programDir.string() + "/";
   EXPECT_EQ(messages, (std::vector<std::string>{
@@ -202,7 +224,7 @@ TEST_F(UpdaterTest, WithoutParametersTheProgramStartsWithNoneAndNoLogIsWritten) 
   const fs::path program = programDir / "standin";
   fs::copy_file(VZ_STANDIN, program);
   WriteFile(programDir / "x", "old", 0644);
-  ASSERT_EQ(RunIn(root.path(), program, {"--hand-over", "X", "", ""}), 0);
+  ASSERT_EQ(RunIn(root.path(), program, {"--hand-over", "X", ServeApplication("", "")}), 0);
   const fs::path restarted = programDir / "restarted.txt";
   for (int i = 0; i < 600 && !fs::exists(restarted); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
