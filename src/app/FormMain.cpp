@@ -33,6 +33,7 @@
 #include "refdata/BaseContext.h"
 #include "update/UpdateEngine.h"
 #include "update/UpdateEngineSetup.h"
+#include "update/UpdaterRestart.h"
 #include "update/ui/UpdateInteractionQt.h"
 #include "update/ui/UpdateWizard.h"
 #include "update/ui/UpdateWizardTexts.h"
@@ -157,6 +158,12 @@ void TfrmMain::CreateUpdate() {
                                                    QLocale::ShortFormat));
   };
   UpdateEngine1->OnSuccess = [this] { filesUpdated_ = !UpdateEngine1->Files.Items.empty(); };
+  // The program's own files go through the updater, which installs them once this process has
+  // ended and starts the program again. The window closes after the wizard has.
+  UseUpdaterHandOver(*UpdateEngine1,
+                     {.programDir = GetProgramDir(), .restartProgram = true, .endProgram = [this] {
+                        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                      }});
 
   UpdateWizardCHS1 = new TUpdateWizardEnglish(this);
   UpdateWizardCHS1->setObjectName(QStringLiteral("UpdateWizardCHS1"));

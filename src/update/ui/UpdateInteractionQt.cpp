@@ -55,8 +55,8 @@ void TQtHtmlDialog::ShowHtml(const std::string& html, const std::string& address
 
 bool TQtUrlOpener::OpenUrl(const std::string& address) {
   const QUrl url(GbkToQString(address), QUrl::StrictMode);
-  if (!url.isValid() || (url.scheme() != QLatin1String("http") &&
-                         url.scheme() != QLatin1String("https"))) {
+  if (!url.isValid() ||
+      (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
     return false;
   }
   return QDesktopServices::openUrl(url);

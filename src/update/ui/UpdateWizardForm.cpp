@@ -216,8 +216,7 @@ TUpdateWizardForm::TUpdateWizardForm(QWidget* parent) : QDialog(parent) {
   CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
   CheckListBox1->setGeometry(0, 24, 313, 193);
   FilesButton = MakeButton(components, "FilesButton");
-  connect(FilesButton, &QPushButton::clicked, this,
-          [this] { Guard([&] { FilesButtonClick(); }); });
+  connect(FilesButton, &QPushButton::clicked, this, [this] { Guard([&] { FilesButtonClick(); }); });
 
   QWidget* download = page("TabSheet6");
   Label4 = MakeLabel(download, "Label4", 0, 0);
@@ -501,8 +500,7 @@ void TUpdateWizardForm::reject() {
   close();
 }
 
-void TUpdateWizardForm::EngineFileProgress(const std::string& fileName, int64_t pos,
-                                           int64_t size) {
+void TUpdateWizardForm::EngineFileProgress(const std::string& fileName, int64_t pos, int64_t size) {
   FileLabel->setText(PathToQString(std::filesystem::path(GbkToPath(fileName)).filename()));
   SetBar(FileProgress, pos, size);
   SetBar(TotalProgress, pos + Engine->Files.DoneSize(), Engine->Files.TotalSize());

@@ -134,8 +134,8 @@ class TUpdateWizardForm : public QDialog {
 
   // What the window keeps of the texts.
   QString NewVersionFound_, NewVersion_, CurrentVersion_, NoNewVersionAvail_, NewVersionAvail_,
-      GetUpdateButton_, ExitButton_, NextButton_, NoFilesFound_, CannotConnect_,
-      NoUpdateOnServer_, FailedDownload_, WhatsNewPopup_, LicensePopup_;
+      GetUpdateButton_, ExitButton_, NextButton_, NoFilesFound_, CannotConnect_, NoUpdateOnServer_,
+      FailedDownload_, WhatsNewPopup_, LicensePopup_;
 
   // The texts as they came, for "View in Notepad".
   std::vector<std::string> whatsNewLines_;

@@ -14,8 +14,8 @@ class TUpdateWizardLanguage : public QObject {
  public:
   explicit TUpdateWizardLanguage(QObject* parent = nullptr) : QObject(parent) {}
 
-  QString Welcome = QStringLiteral(
-      "Press start to start checking for available application updates ...");
+  QString Welcome =
+      QStringLiteral("Press start to start checking for available application updates ...");
   QString StartButton = QStringLiteral("Start");
   QString NextButton = QStringLiteral("Next");
   QString ExitButton = QStringLiteral("Exit");

@@ -142,14 +142,16 @@ class TestUpdateWizard : public QObject {
 
  private:
   std::string Entry(int number, const std::string& name, const std::string& more) const {
-    return "[file" + std::to_string(number) + "]\r\nurl=" + server->Url("/upd/" + name) +
-           "\r\n" + more;
+    return "[file" + std::to_string(number) + "]\r\nurl=" + server->Url("/upd/" + name) + "\r\n" +
+           more;
   }
   void Control(const std::string& text) { server->Serve("/upd/update.inf", {.body = text}); }
   void File(const std::string& name, const std::string& body) {
     server->Serve("/upd/" + name, {.body = body});
   }
-  std::string Old(const char* name) const { return vz::ReadFileBytes(vz::test::SourceDataDir() / name); }
+  std::string Old(const char* name) const {
+    return vz::ReadFileBytes(vz::test::SourceDataDir() / name);
+  }
   std::string Now(const char* name) const { return vz::ReadFileBytes(app->path() / name); }
   bool Requested(const std::string& path) const {
     for (const auto& request : server->Requests()) {
@@ -342,8 +344,9 @@ void TestUpdateWizard::nothingToUpdateEndsOnTheVersionPage() {
   QFETCH(bool, autoRun);
   QFETCH(QString, shown);
   if (controlFileServed) {
-    Control("[update]\r\ndate=01/01/2001\r\nlocalversion={APP}\\Help.txt\r\n[files]\r\ncount=1\r\n" +
-            Entry(1, "Help.txt", "targetdir={APP}\r\n"));
+    Control(
+        "[update]\r\ndate=01/01/2001\r\nlocalversion={APP}\\Help.txt\r\n[files]\r\ncount=1\r\n" +
+        Entry(1, "Help.txt", "targetdir={APP}\r\n"));
   } else {
     server->Serve("/upd/update.inf", {.status = 404});
   }
@@ -445,16 +448,18 @@ void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile_data() {
   QTest::newRow("window closed during a slow download") << "close" << false;
 }
 
-// The first file arrives and is put in place, the second fails: both stay as they were, the
-// window closes and nothing restarts.
+// The first two files arrive and are put in place, the third fails: every target is as it was
+// before (a file that was not there is gone again), the window closes and nothing restarts.
 void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile() {
   QFETCH(QString, how);
   QFETCH(bool, messageShown);
-  Control("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname={APP}\\prog\r\n"
-          "appcomps=prog\r\n[files]\r\ncount=3\r\n" +
-          Entry(1, "BankCode.ini", "targetdir={APP}\r\n") +
-          Entry(2, "Remark.ini", "targetdir={APP}\r\n") + Entry(3, "prog", ""));
+  Control(
+      "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname={APP}\\prog\r\n"
+      "appcomps=prog\r\n[files]\r\ncount=4\r\n" +
+      Entry(1, "BankCode.ini", "targetdir={APP}\r\n") + Entry(2, "New.ini", "targetdir={APP}\r\n") +
+      Entry(3, "Remark.ini", "targetdir={APP}\r\n") + Entry(4, "prog", ""));
   File("BankCode.ini", G("新的行号\r\n"));
+  File("New.ini", "new");
   File("prog", "program");
   if (how == "missing") {
     server->Serve("/upd/Remark.ini", {.status = 404});
@@ -500,6 +505,7 @@ void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile() {
            messageShown ? QStringList({U("下载更新失败")}) : QStringList());
   QCOMPARE(Now("BankCode.ini"), Old("BankCode.ini"));
   QCOMPARE(Now("Remark.ini"), Old("Remark.ini"));
+  QVERIFY(!std::filesystem::exists(app->path() / "New.ini"));
   QCOMPARE(handOvers, 0);
   QVERIFY(!std::filesystem::exists(temp->path() / "Remark.ini"));
 }
