@@ -164,7 +164,7 @@ void TestFormMain::layoutOfStartPageAndMenus() {
                        U("批量业务 280,280 217x121: 代发工资文件@32,24/121 批量转账文件@32,64/121"),
                        U("帮助 520,280 217x121: 关于...@32,24/121 更新配置文件@32,64/121"),
                    }));
-  QVERIFY(!window.actAutoUpdateConfig->isEnabled());
+  QVERIFY(window.actAutoUpdateConfig->isEnabled());
   QCOMPARE(window.actHelp->shortcut(), QKeySequence(Qt::Key_F1));
   QVERIFY(window.StartPageVisible());
 }
