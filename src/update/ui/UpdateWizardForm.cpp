@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "common/Gbk.h"
 #include "common/TextFile.h"
@@ -404,14 +405,24 @@ void TUpdateWizardForm::StartDownload() {
   }
 
   BusyCursor cursor;
+  // A run that does not complete leaves every target file as it was. When a target cannot even
+  // be read, nothing is fetched.
+  std::optional<TUpdateSnapshot> snapshot;
+  try {
+    snapshot.emplace(*Engine);
+  } catch (const std::exception& error) {
+    cursor.Restore();
+    ShowErrorText(error);
+    Engine->CancelUpdate();
+    CloseWizard();
+    return;
+  }
   bool failed = false;
   {
     EngineStep step(*this);
-    // A run that does not complete leaves every target file as it was.
-    TUpdateSnapshot snapshot(*Engine);
     if (Engine->DownloadFiles() == -1) {
       failed = true;
-      snapshot.Restore();
+      snapshot->Restore();
     }
   }
   if (failed) {
