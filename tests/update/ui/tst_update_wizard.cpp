@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -139,6 +141,7 @@ class TestUpdateWizard : public QObject {
   void failedOrStoppedDownloadKeepsEveryOldFile();
   void everyLineUncheckedEndsWithNoFilesFound();
   void withoutAnEngineNothingShows();
+  void htmlPageShowsOnlyWhatItCarries();
 
  private:
   std::string Entry(int number, const std::string& name, const std::string& more) const {
@@ -548,6 +551,35 @@ void TestUpdateWizard::withoutAnEngineNothingShows() {
     QCOMPARE(std::string(error.what()), std::string("No update engine assigned"));
   }
   QVERIFY(!bare.Form());
+}
+
+// The page of "htmldlg" comes from a server: it shows its own text and nothing it refers to is
+// fetched (a local file least of all); the browser opener takes web addresses only.
+void TestUpdateWizard::htmlPageShowsOnlyWhatItCarries() {
+  const std::filesystem::path picture = temp->Write("secret.txt", "local secret");
+  const std::string html = "<p>" + G("通知") + "</p><img src=\"file://" + picture.string() +
+                           "\"><link rel=stylesheet href=\"" + server->Url("/style.css") + "\">";
+  QString shown;
+  QVariant resource = QStringLiteral("not asked");
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    QVERIFY(dialog);
+    auto* view = dialog->findChild<QTextBrowser*>();
+    QVERIFY(view);
+    shown = view->toPlainText();
+    resource = view->document()->resource(QTextDocument::ImageResource,
+                                          QUrl::fromLocalFile(vz::PathToQString(picture)));
+    dialog->close();
+  });
+  vz::TQtHtmlDialog().ShowHtml(html, server->Url("/note.html"));
+
+  QCOMPARE(shown.trimmed(), U("通知").append(QChar(0xFFFC)));
+  QVERIFY(resource.isNull());
+  QVERIFY(server->Requests().empty());
+
+  vz::TQtUrlOpener opener;
+  QVERIFY(!opener.OpenUrl("file://" + picture.string()));
+  QVERIFY(!opener.OpenUrl("javascript:alert(1)"));
 }
 
 QTEST_MAIN(TestUpdateWizard)
