@@ -492,15 +492,22 @@ void TUpdateWizardForm::FormActivate() {
 }
 
 void TUpdateWizardForm::closeEvent(QCloseEvent* event) {
-  event->accept();
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  event->setAccepted(canClose);
+}
+
+void TUpdateWizardForm::FormCloseQuery(bool& canClose) {
+  canClose = true;
   if (closed_) {
     return;
   }
   if (busy_ > 0) {
-    // An operation is under way: stop it; the window closes as soon as it has returned.
+    // An operation is under way: stop it; the window closes as soon as it has returned, so
+    // nothing is left half done.
     cancel_ = true;
     closeAsked_ = true;
-    event->ignore();
+    canClose = false;
     return;
   }
   CloseWizard();

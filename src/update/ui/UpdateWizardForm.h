@@ -116,6 +116,9 @@ class TUpdateWizardForm : public QDialog {
 
  private:
   void FormActivate();
+  // Every closing of the window, the close box included: closes the connection; a close during
+  // an engine operation cancels it and takes effect as soon as it has returned.
+  void FormCloseQuery(bool& canClose);
   void Pause();
   void CloseWizard();
   bool HasFiles();
