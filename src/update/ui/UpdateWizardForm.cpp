@@ -418,12 +418,20 @@ void TUpdateWizardForm::StartDownload() {
     return;
   }
   bool failed = false;
-  {
+  try {
     EngineStep step(*this);
     if (Engine->DownloadFiles() == -1) {
       failed = true;
       snapshot->Restore();
     }
+  } catch (const std::exception& error) {
+    // An error of the platform ends the run too, and leaves the files as they were.
+    snapshot->Restore();
+    cursor.Restore();
+    ShowErrorText(error);
+    Engine->CancelUpdate();
+    CloseWizard();
+    return;
   }
   if (failed) {
     cursor.Restore();

@@ -445,17 +445,23 @@ void TestUpdateWizard::licenceWaitsForAChoice() {
 
 void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile_data() {
   QTest::addColumn<QString>("how");
-  QTest::addColumn<bool>("messageShown");
-  QTest::newRow("second file missing on the server") << "missing" << true;
-  QTest::newRow("Cancel pressed during a slow download") << "cancel" << true;
-  QTest::newRow("window closed during a slow download") << "close" << false;
+  QTest::addColumn<QStringList>("information");
+  QTest::addColumn<QStringList>("errors");
+  const QStringList failed{U("下载更新失败")};
+  QTest::newRow("third file missing on the server") << "missing" << failed << QStringList();
+  QTest::newRow("Cancel pressed during a slow download") << "cancel" << failed << QStringList();
+  QTest::newRow("window closed during a slow download")
+      << "close" << QStringList() << QStringList();
+  QTest::newRow("error of the platform during the third file")
+      << "error" << QStringList() << QStringList({U("磁盘已满")});
 }
 
 // The first two files arrive and are put in place, the third fails: every target is as it was
 // before (a file that was not there is gone again), the window closes and nothing restarts.
 void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile() {
   QFETCH(QString, how);
-  QFETCH(bool, messageShown);
+  QFETCH(QStringList, information);
+  QFETCH(QStringList, errors);
   Control(
       "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname={APP}\\prog\r\n"
       "appcomps=prog\r\n[files]\r\ncount=4\r\n" +
@@ -466,6 +472,13 @@ void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile() {
   File("prog", "program");
   if (how == "missing") {
     server->Serve("/upd/Remark.ini", {.status = 404});
+  } else if (how == "error") {
+    File("Remark.ini", G("新的备注\r\n"));
+    engine->OnFileDownloaded = [](const std::string& name) {
+      if (name.ends_with("Remark.ini")) {
+        throw vz::Error(G("磁盘已满"));
+      }
+    };
   } else {
     server->Serve("/upd/Remark.ini", {.body = std::string(256 * 1024, 'x'),
                                       .mode = vz::test::HttpReply::Mode::Chunked,
@@ -488,7 +501,8 @@ void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile() {
         break;
       case TUpdateWizardForm::pgDownload:
         // Once the slow file is under way.
-        if (!stopped && how != "missing" && form.FileLabel->text() == "Remark.ini") {
+        if (!stopped && (how == "cancel" || how == "close") &&
+            form.FileLabel->text() == "Remark.ini") {
           stopped = true;
           if (how == "cancel") {
             Press(form.CancelButton);
@@ -502,15 +516,18 @@ void TestUpdateWizard::failedOrStoppedDownloadKeepsEveryOldFile() {
   driver.Run();
 
   QVERIFY(!driver.timedOut);
-  QVERIFY(how == "missing" || stopped);
+  QVERIFY(stopped == (how == "cancel" || how == "close"));
   QCOMPARE(driver.pages, QList<int>({0, 1, 4, 5}));
-  QCOMPARE(prompts->Texts(Kind::Information),
-           messageShown ? QStringList({U("下载更新失败")}) : QStringList());
+  QCOMPARE(prompts->Texts(Kind::Information), information);
+  QCOMPARE(prompts->Texts(Kind::Error), errors);
   QCOMPARE(Now("BankCode.ini"), Old("BankCode.ini"));
   QCOMPARE(Now("Remark.ini"), Old("Remark.ini"));
   QVERIFY(!std::filesystem::exists(app->path() / "New.ini"));
   QCOMPARE(handOvers, 0);
-  QVERIFY(!std::filesystem::exists(temp->path() / "Remark.ini"));
+  if (stopped) {
+    // The partial download is gone too.
+    QVERIFY(!std::filesystem::exists(temp->path() / "Remark.ini"));
+  }
 }
 
 void TestUpdateWizard::everyLineUncheckedEndsWithNoFilesFound() {
