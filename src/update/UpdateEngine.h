@@ -179,6 +179,9 @@ class TUpdateEngine {
   // After the what's-new or licence text arrived; may change it, or clear res to drop it.
   std::function<void(std::vector<std::string>& text, bool& res)> OnDownloadedWhatsNew;
   std::function<void(std::vector<std::string>& text, bool& res)> OnDownloadedEULA;
+  // Called by the user interface that ran the operations, after a run whose downloads all
+  // succeeded, once the connection is closed.
+  std::function<void()> OnSuccess;
   // Decides in place of the restart question.
   std::function<void(bool& allow)> OnAppRestart;
   // A host check of the update as a whole: "validatemsg" and "validateparam" of section
