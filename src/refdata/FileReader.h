@@ -4,13 +4,11 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <iosfwd>
-#include <memory>
-#include <string>
 
 namespace vz {
 
-// A file read piece by piece. Raises "Cannot open file ..." when it cannot be opened or read.
+// A regular file read piece by piece, opened once. Raises "Cannot open file ..." when it cannot
+// be opened or read, or is no regular file (a FIFO or a device).
 class TFileReader {
  public:
   explicit TFileReader(const std::filesystem::path& path);
@@ -25,9 +23,7 @@ class TFileReader {
 
  private:
   std::filesystem::path path_;
-  std::unique_ptr<std::ifstream> in_;
-  std::string whole_;  // a file without a size of its own, read at once
-  size_t wholeRead_ = 0;
+  int fd_ = -1;
   size_t size_ = 0;
 };
 

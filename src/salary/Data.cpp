@@ -268,11 +268,12 @@ std::string DefaultSalaryFileName() {
 }
 
 std::vector<std::string> ReadSalaryFile(const std::filesystem::path& path) {
-  return ReadLines(path);
+  return SplitLines(ReadTextFileBytes(path));
 }
 
-void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  WriteLines(path, lines);
+void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                     bool replace) {
+  WriteLines(path, lines, replace);
 }
 
 const std::string& TDataList::Name(size_t index) const {

@@ -42,12 +42,15 @@ std::string DefaultSalaryFileName(const DateTime& now);
 std::string DefaultSalaryFileName();
 
 // The lines of a standard salary file (CR LF, LF or CR end a line; bytes kept). Raises
-// "Cannot open file ..." when it cannot be read.
+// "Cannot open file ..." when it cannot be read, and an error naming the file and the line
+// when it holds a zero byte (nothing is returned then).
 std::vector<std::string> ReadSalaryFile(const std::filesystem::path& path);
 
 // Writes the lines, each followed by CR LF, replacing the file as a whole. Raises
-// "Cannot create file ..." (an existing file keeps its content) when it cannot be written.
-void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+// "Cannot create file ..." (an existing file keeps its content) when it cannot be written; with
+// replace false also when the file exists.
+void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                     bool replace = true);
 
 // The progress window during an import: Show once, Set after each row with the bare percentage
 // as caption ("37") and as position, Hide at the end whatever happens. Any may be empty.

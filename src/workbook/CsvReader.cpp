@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/TextFile.h"
+#include "platform/Files.h"
 
 namespace vz {
 namespace {
@@ -88,13 +89,15 @@ bool Utf16ToUtf8(std::string_view in, const char* from, std::string& out) {
 }  // namespace
 
 void ReadTextTableFile(const std::filesystem::path& path, char separator, TWorksheet& sheet) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > MaxTextTableBytes) {
-    RaiseWorkbookError(path,
-                       VZ_GBK("文件超过") + std::to_string(MaxTextTableBytes >> 20) + VZ_GBK("MB"));
+  std::string bytes;
+  if (int err = platform::ReadWholeFile(path, bytes, MaxTextTableBytes)) {
+    if (err == EFBIG) {
+      RaiseWorkbookError(
+          path, VZ_GBK("文件超过") + std::to_string(MaxTextTableBytes >> 20) + VZ_GBK("MB"));
+    }
+    RaiseCannotOpen(path, err);
   }
-  ReadTextTable(ReadFileBytes(path), separator, path, sheet);
+  ReadTextTable(bytes, separator, path, sheet);
 }
 
 void ReadTextTable(std::string_view bytes, char separator, const std::filesystem::path& path,
@@ -120,9 +123,9 @@ void ReadTextTable(std::string_view bytes, char separator, const std::filesystem
   } else if (!IsValidUtf8(text)) {
     sheet.TextIsGbk = true;  // not UTF-8: the program's own code page, bytes kept as they are
   }
-  size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) {
-    text = text.substr(0, zero);
+  // A zero byte is no text a spreadsheet exports; the rows after it would be lost unseen.
+  if (size_t line = LineOfZeroByte(text)) {
+    RaiseZeroByte(path, line);
   }
 
   const size_t n = text.size();

@@ -17,6 +17,7 @@
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
+#include "platform/Files.h"
 
 namespace vz {
 namespace {
@@ -821,18 +822,11 @@ void ReadPackage(Package& package, TWorksheet& sheet) {
 }  // namespace
 
 void ReadXlsxFile(const std::filesystem::path& path, TWorksheet& sheet) {
-  int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (!zip) {
-    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) {
-      RaiseCannotOpen(path, errno);
-    }
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    RaiseZipError(path, error);
+  std::string bytes;
+  if (int err = platform::ReadWholeFile(path, bytes, MaxXlsxFileBytes)) {
+    RaiseCannotOpen(path, err);
   }
-  Package package(zip, path);
-  ReadPackage(package, sheet);
+  ReadXlsxBytes(bytes, path, sheet);
 }
 
 void ReadXlsxBytes(std::string_view bytes, const std::filesystem::path& path, TWorksheet& sheet) {
