@@ -60,6 +60,10 @@ struct TImportProgress {
   std::function<void()> Hide;
 };
 
+// The most blank rows in a row that an import takes before a row with a value; the check drops
+// blank rows, so leaving out the rest changes no payment file.
+inline constexpr size_t MaxBlankRowRun = 10;
+
 // One worksheet row: the texts of its fields in field order.
 class TData : public std::vector<std::string> {
  public:
@@ -83,7 +87,9 @@ class TDataList {
   // ReadSheet). Errors name the file; the list is then unchanged.
   void ImportExcel(const std::filesystem::path& path, const TImportProgress& progress = {});
 
-  // Replaces the contents with rows 1 to sheet.RowCount(), each with the text of cells 1 to N
+  // Replaces the contents with rows 1 to sheet.LastKeptRow() (the used range's rows after it are
+  // blank in the kept columns, and the check drops blank rows; of a longer run of blank rows only
+  // the first MaxBlankRowRun are taken), each with the text of cells 1 to N
   // (N = the layout's number of fields): empty for an empty cell, text unchanged but converted
   // to GBK, numbers with at most 15 significant digits (FloatToStr15), booleans TRUE/FALSE,
   // dates as the reader formatted them. A character GBK cannot hold, the field separator "|"

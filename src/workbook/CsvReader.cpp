@@ -142,27 +142,42 @@ void ReadTextTable(std::string_view bytes, char separator, const std::filesystem
     while (!endOfRecord) {
       ++column;
       field.clear();
+      // A dropped column's text is passed over, not collected; a kept one's is bounded.
+      const bool kept = column <= sheet.ColumnCount();
+      bool any = false;
+      auto take = [&](char c) {
+        any = true;
+        if (!kept) {
+          return;
+        }
+        if (field.size() == TWorksheet::MaxCellCollectBytes) {
+          throw TCellTooLong(row, column);
+        }
+        field += c;
+      };
       if (i < n && text[i] == '"') {
         ++i;
         while (i < n) {
           if (text[i] == '"') {
             if (i + 1 < n && text[i + 1] == '"') {
-              field += '"';
+              take('"');
               i += 2;
               continue;
             }
             ++i;
             break;
           }
-          field += text[i++];
+          take(text[i++]);
         }
       }
       // Unquoted text, or what follows a closing quote, runs to the separator or line end.
       while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
-        field += text[i++];
+        take(text[i++]);
       }
-      if (!field.empty()) {
+      if (any && kept) {
         sheet.Set(row, column, TCellValue{TCellKind::Text, 0, field});
+      } else if (any) {
+        sheet.ExtendUsedRange(row);
       }
       if (i < n && text[i] == separator) {
         ++i;

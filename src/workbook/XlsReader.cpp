@@ -674,6 +674,7 @@ bool XlsWorkbook::PutCell(SheetState& state, std::uint16_t type, std::string_vie
 }
 
 bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
+  sheet.TextIsGbk = gbk_;  // the cells' texts are counted in their own encoding
   SheetState state(sheet);
   RecordStream records(stream_, sheetOffset_);
   std::uint16_t type = 0;

@@ -206,7 +206,8 @@ TEST_F(SalaryCli, BuildRefusesItsOwnInputAsOutputBeforeReadingAnything) {
   fs::create_hard_link(good, dir_ / "hard.txt");
   fs::create_symlink(good, dir_ / "soft.txt");
   fs::remove(DataDir() / "Config.ini");  // read first of all were the input taken
-  for (const fs::path& out : {good, dir_ / "hard.txt", dir_ / "soft.txt", dir_ / "." / "good.txt"}) {
+  for (const fs::path& out :
+       {good, dir_ / "hard.txt", dir_ / "soft.txt", dir_ / "." / "good.txt"}) {
     SCOPED_TRACE(out);
     ExpectRun(Run({"salary", "build", good.string(), "-o", out.string()}),
               {{},
@@ -258,17 +259,21 @@ TEST_F(SalaryCli, SpecialFilesAreRefusedAsInputAndOutput) {
 
 TEST_F(SalaryCli, AZeroByteInTheInputIsAnErrorNamingFileAndLine) {
   // Three rows, the zero byte in the second: none of them is taken.
-  const std::string input = dir_.Write("zero.txt", G("6222020200112233|张三|1|工资|\r\n6222") +
-                                                        std::string(1, '\0') +
-                                                        G("020200114455|李四|2|奖金|\r\n"
-                                                          "6222020200116677|王五|3|奖金|\r\n"))
-                                .string();
+  const std::string input =
+      dir_.Write("zero.txt", G("6222020200112233|张三|1|工资|\r\n6222") + std::string(1, '\0') +
+                                 G("020200114455|李四|2|奖金|\r\n"
+                                   "6222020200116677|王五|3|奖金|\r\n"))
+          .string();
   const fs::path work = dir_ / "work";
   fs::create_directory(work);
   for (const char* command : {"check", "build"}) {
     SCOPED_TRACE(command);
-    ExpectRun(Run({"salary", command, input}, work),
-              {{}, "", "文件\"" + input + "\"第2行含有零字节，不是可以读入的文本文件；文件中的内容都没有读入\n", 2});
+    ExpectRun(
+        Run({"salary", command, input}, work),
+        {{},
+         "",
+         "文件\"" + input + "\"第2行含有零字节，不是可以读入的文本文件；文件中的内容都没有读入\n",
+         2});
   }
   EXPECT_TRUE(fs::is_empty(work));
 }
