@@ -28,8 +28,12 @@ extern "C" void RemovePendingAndDie(int signal) {
       ::unlink(slot.path);
     }
   }
-  // The program ends as the signal would have ended it.
-  ::signal(signal, SIG_DFL);
+  // The program ends as the signal would have ended it: the default action, delivered as soon
+  // as this handler returns.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
   ::raise(signal);
 }
 
