@@ -26,6 +26,9 @@ int OpenRegularFile(const std::filesystem::path& path, int& fd, size_t* size = n
 // Reads up to most bytes of an open file into to; got is 0 at its end. Returns 0 or errno.
 int ReadFromFile(int fd, char* to, size_t most, size_t& got);
 
+// Moves an open file's position back to its start. Returns 0 or errno.
+int RewindFile(int fd);
+
 // Closes a file opened by OpenRegularFile.
 void CloseInputFile(int fd);
 

@@ -85,6 +85,10 @@ int ReadFromFile(int fd, char* to, size_t most, size_t& got) {
   }
 }
 
+int RewindFile(int fd) {
+  return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
+}
+
 void CloseInputFile(int fd) {
   ::close(fd);
 }

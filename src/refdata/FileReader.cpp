@@ -25,4 +25,16 @@ size_t TFileReader::Read(char* to, size_t most) {
   return got;
 }
 
+std::string TFileReader::ReadAgain() {
+  std::string bytes;
+  int err = platform::RewindFile(fd_);
+  if (err == 0) {
+    err = platform::ReadOpenFile(fd_, bytes);
+  }
+  if (err != 0) {
+    RaiseCannotOpen(path_, err);
+  }
+  return bytes;
+}
+
 }  // namespace vz

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace vz {
 
@@ -20,6 +21,8 @@ class TFileReader {
   size_t Size() const { return size_; }
   // Reads up to most bytes into to; 0 at the end of the file.
   size_t Read(char* to, size_t most);
+  // The whole file again, from its start (for a second look after a fault).
+  std::string ReadAgain();
 
  private:
   std::filesystem::path path_;

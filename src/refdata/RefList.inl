@@ -33,17 +33,21 @@ void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
       first = false;
     }
     bool more = false;
+    size_t zeroLine = 0;
     try {
       more = scanner.Feed(have, got == 0, add);
+      zeroLine = scanner.ZeroLine();
     } catch (const Error& fault) {
-      if (scanner.ZeroLine() == 0) {
+      // A zero byte anywhere in the file outweighs a faulty line before it.
+      zeroLine = scanner.ZeroLine() != 0 ? scanner.ZeroLine() : LineOfZeroByte(file.ReadAgain());
+      if (zeroLine == 0) {
         RaiseAtLine(fault, path, scanner.Line());
       }
     }
-    if (scanner.ZeroLine() != 0) {
+    if (zeroLine != 0) {
       // Nothing of a file with a zero byte is used: the lines after it would be lost unseen.
       DropEntriesFrom(entriesBefore);
-      RaiseZeroByte(path, scanner.ZeroLine());
+      RaiseZeroByte(path, zeroLine);
     }
     if (!more || got == 0) {
       return;

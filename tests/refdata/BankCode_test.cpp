@@ -154,6 +154,7 @@ TEST(BankCodeList, LineCases) {
       {"blank line", "1|2|3|4|5|a\r\n\r\n", {"a"}, "List index out of bounds (0)", 2},
       // Nothing of a file with a zero byte is used, the lines before it neither.
       {"zero byte", std::string("1|2|3|4|5|a\r\n1|2|3|4|5|b\0|c\r\n", 29), {}, "", 2},
+      {"zero byte after a faulty line", std::string("1|2|3|4|5|a\r\n\r\n1|2\0", 19), {}, "", 3},
   };
   for (const auto& c : cases) {
     test::ScratchDir dir;
