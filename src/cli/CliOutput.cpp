@@ -47,7 +47,13 @@ void TCliOutput::PathLine(const std::filesystem::path& path) {
 }
 
 void TCliOutput::Error(std::string_view gbk) {
-  Write(err_, Convert(gbk) + "\n");
+  // A message of several lines (a fault, then its file and line) ends its lines as a terminal
+  // does.
+  std::string text = Convert(gbk);
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  Write(err_, text + "\n");
   std::fflush(err_);
 }
 

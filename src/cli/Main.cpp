@@ -31,8 +31,11 @@ constexpr std::string_view kUsage =
     "  salary check [--all] INPUT      check a standard salary file (.txt and others) or a\n"
     "                                  workbook (.xls, .xlsx, .csv, .tsv); print the summary,\n"
     "                                  or the first fault (--all: every fault, one per line)\n"
-    "  salary build INPUT [-o OUTPUT]  check, then write the salary payment file to OUTPUT or\n"
-    "                                  under the editor's default name in the current directory\n"
+    "  salary build [--force] INPUT [-o OUTPUT]\n"
+    "                                  check, then write the salary payment file to OUTPUT or\n"
+    "                                  under the editor's default name in the current directory;\n"
+    "                                  a file of that name is not replaced (status 2) unless\n"
+    "                                  --force is given; OUTPUT must not be INPUT\n"
     "  transfer check [--all] FILE     run the batch check on a batch transfer file (--all:\n"
     "                                  every faulty field of the records first, one per line)\n"
     "  transfer show FILE              one line per record: number, amount, account, name,\n"
@@ -138,8 +141,11 @@ int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
   std::vector<std::string> operands;
   std::filesystem::path output;
   bool haveOutput = false;
+  bool force = false;
   for (size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "-o") {
+    if (words[i] == "--force") {
+      force = true;
+    } else if (words[i] == "-o") {
       if (i + 1 >= words.size()) {
         throw UsageError("salary build: -o needs a file name");
       }
@@ -156,7 +162,7 @@ int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
     }
   }
   ExpectOperands(operands, 1, "salary build");
-  return SalaryBuild(env, operands[0], output);
+  return SalaryBuild(env, operands[0], output, force);
 }
 
 // Takes the option "--all" out of a check's words; true when it was there.

@@ -1,46 +1,40 @@
 #include "refdata/FileReader.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "common/Errors.h"
-#include "common/TextFile.h"
+#include "platform/Files.h"
 
 namespace vz {
 
 TFileReader::TFileReader(const std::filesystem::path& path) : path_(path) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) {
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!error && in->is_open()) {
-      size_ = static_cast<size_t>(std::min<uintmax_t>(size, SIZE_MAX));
-      in_ = std::move(in);
-      return;
-    }
+  if (int err = platform::OpenRegularFile(path, fd_, &size_)) {
+    RaiseCannotOpen(path, err);
   }
-  // The common reader raises the program's error with the system's reason, and reads what has
-  // no size of its own.
-  whole_ = ReadFileBytes(path);
-  size_ = whole_.size();
 }
 
-TFileReader::~TFileReader() = default;
+TFileReader::~TFileReader() {
+  if (fd_ >= 0) {
+    platform::CloseInputFile(fd_);
+  }
+}
 
 size_t TFileReader::Read(char* to, size_t most) {
-  if (!in_) {
-    const size_t n = std::min(most, whole_.size() - wholeRead_);
-    std::memcpy(to, whole_.data() + wholeRead_, n);
-    wholeRead_ += n;
-    return n;
+  size_t got = 0;
+  if (int err = platform::ReadFromFile(fd_, to, most, got)) {
+    RaiseCannotOpen(path_, err);
   }
-  in_->read(to, static_cast<std::streamsize>(most));
-  if (in_->bad()) {
-    RaiseCannotOpen(path_, EIO);
+  return got;
+}
+
+std::string TFileReader::ReadAgain() {
+  std::string bytes;
+  int err = platform::RewindFile(fd_);
+  if (err == 0) {
+    err = platform::ReadOpenFile(fd_, bytes);
   }
-  return static_cast<size_t>(in_->gcount());
+  if (err != 0) {
+    RaiseCannotOpen(path_, err);
+  }
+  return bytes;
 }
 
 }  // namespace vz

@@ -4,13 +4,12 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <iosfwd>
-#include <memory>
 #include <string>
 
 namespace vz {
 
-// A file read piece by piece. Raises "Cannot open file ..." when it cannot be opened or read.
+// A regular file read piece by piece, opened once. Raises "Cannot open file ..." when it cannot
+// be opened or read, or is no regular file (a FIFO or a device).
 class TFileReader {
  public:
   explicit TFileReader(const std::filesystem::path& path);
@@ -22,12 +21,12 @@ class TFileReader {
   size_t Size() const { return size_; }
   // Reads up to most bytes into to; 0 at the end of the file.
   size_t Read(char* to, size_t most);
+  // The whole file again, from its start (for a second look after a fault).
+  std::string ReadAgain();
 
  private:
   std::filesystem::path path_;
-  std::unique_ptr<std::ifstream> in_;
-  std::string whole_;  // a file without a size of its own, read at once
-  size_t wholeRead_ = 0;
+  int fd_ = -1;
   size_t size_ = 0;
 };
 

@@ -24,6 +24,7 @@ void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
   const auto add = [this](const std::string_view* pieces) { AddPieces(pieces, true); };
   size_t have = 0;
   bool first = true;
+  const size_t entriesBefore = this->entries_.size();
   while (true) {
     const size_t got = file.Read(window.get() + have, capacity - have);
     have += got;
@@ -31,7 +32,24 @@ void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
       ReserveFor(std::string_view(window.get(), have), file.Size());
       first = false;
     }
-    if (!scanner.Feed(have, got == 0, add) || got == 0) {
+    bool more = false;
+    size_t zeroLine = 0;
+    try {
+      more = scanner.Feed(have, got == 0, add);
+      zeroLine = scanner.ZeroLine();
+    } catch (const Error& fault) {
+      // A zero byte anywhere in the file outweighs a faulty line before it.
+      zeroLine = scanner.ZeroLine() != 0 ? scanner.ZeroLine() : LineOfZeroByte(file.ReadAgain());
+      if (zeroLine == 0) {
+        RaiseAtLine(fault, path, scanner.Line());
+      }
+    }
+    if (zeroLine != 0) {
+      // Nothing of a file with a zero byte is used: the lines after it would be lost unseen.
+      DropEntriesFrom(entriesBefore);
+      RaiseZeroByte(path, zeroLine);
+    }
+    if (!more || got == 0) {
       return;
     }
     // Keep the unfinished line at the start of the window; a line longer than half the window
@@ -106,6 +124,20 @@ void TCodeList<T>::ReserveFor(std::string_view sample, size_t size) {
   } catch (const std::bad_alloc&) {
     // Grow as the lines come instead.
   }
+}
+
+template <class T>
+void TCodeList<T>::DropEntriesFrom(size_t count) {
+  if (count == 0) {
+    ClearRecords();
+    return;
+  }
+  // The records stay in the store, unseen, until the list is cleared.
+  this->entries_.resize(count);
+  while (!spanStarts_.empty() && spanStarts_.back() >= count) {
+    spanStarts_.pop_back();
+  }
+  nextName_ = nullptr;  // the next name starts a stretch of its own
 }
 
 template <class T>
