@@ -58,8 +58,8 @@ TEST(Processes, RunAndWaitAndDetachedStartsTakeParametersAsTheyAre) {
   // The detached program does not hold our standard streams.
   ASSERT_EQ(StartDetached("/bin/sh",
                           {"-c",
-                           "pwd > w.tmp && readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 "
-                           ">> w.tmp && mv w.tmp where.txt"},
+                           "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); "
+                           "pwd > w.tmp && echo \"$fds\" >> w.tmp && mv w.tmp where.txt"},
                           dir.path()),
             0);
   for (int i = 0; i < 300 && !std::filesystem::exists(dir / "where.txt"); ++i) {
