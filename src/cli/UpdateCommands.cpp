@@ -33,17 +33,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && GbkEqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
-// ASCII letters in upper case; the bytes of double-byte characters stay as they are.
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (size_t pos = 0; pos < out.size(); pos += GbkCharLength(out, pos)) {
-    if (out[pos] >= 'a' && out[pos] <= 'z') {
-      out[pos] = static_cast<char>(out[pos] - 'a' + 'A');
-    }
-  }
-  return out;
-}
-
 // ------------------------------------------------------------ the check's report
 
 struct TCheckReport {
@@ -362,9 +351,7 @@ struct TEntryOutcome {
 // directory without one (and for cabinets and patches, which are not moved).
 fs::path PlacedPath(const TUpdateEngine& engine, const TFileDescription& file,
                     const std::string& name) {
-  const std::string upper = UpperAscii(name);
-  const bool stays = file.TargetDir.empty() || upper.ends_with(".CAB") || upper.ends_with(".PAT");
-  if (stays) {
+  if (TUpdateEngine::StaysInTempDir(file, name)) {
     return fs::path(engine.TempDir()) / GbkToPath(name);
   }
   return ResolveLetterCase(ControlPathToLocal(file.TargetDir) / GbkToPath(name));

@@ -241,6 +241,13 @@ class TUpdateEngine {
   virtual int FinishUpdate();
   virtual void StopConnection();
   bool RestartNeeded() const;
+  // Whether DownloadFiles leaves the downloaded file `name` in the temporary directory for the
+  // updater: a file of the running program, by a substring test of the names as the control
+  // files expect.
+  bool IsAppComponent(const std::string& name) const;
+  // Whether DownloadFiles leaves the entry's file where it was downloaded: no target directory,
+  // a cabinet or a patch.
+  static bool StaysInTempDir(const TFileDescription& entry, const std::string& name);
   void CancelUpdate();
   // Status 959, the cancel poll, CheckHandOver, then the restart question "Shutdown
   // application to update executable files ?" (unless SilentRestart; OnAppRestart decides in its

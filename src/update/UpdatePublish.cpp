@@ -32,17 +32,9 @@ bool IsPublishableName(const std::string& name) {
   });
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& head) {
-  return text.size() >= head.size() && UpperAscii(text.substr(0, head.size())) == UpperAscii(head);
+  return text.size() >= head.size() &&
+         GbkUpperAscii(text.substr(0, head.size())) == GbkUpperAscii(head);
 }
 
 // An absolute http or https address of printable ASCII without blanks or braces, ending in
@@ -159,7 +151,8 @@ TPublishResult PublishUpdate(const TPublishOptions& options) {
       throw Error("\"" + PathToGbk(file.path) + "\" cannot be published: a name may hold only " +
                   "letters, digits and . _ - ~ +");
     }
-    if (!file.app && UpperAscii(appComponents).find(UpperAscii(file.name)) != std::string::npos) {
+    if (!file.app &&
+        GbkUpperAscii(appComponents).find(GbkUpperAscii(file.name)) != std::string::npos) {
       throw Error("\"" + file.name + "\" would be taken for a program file, as its name is part " +
                   "of \"" + appComponents + "\": rename it.");
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "common/AsciiCase.h"
 #include "common/Base64.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
@@ -30,16 +31,6 @@ void EnsureSodium() {
   if (!ready) {
     throw Error("The cryptographic library cannot be used on this computer.");
   }
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 std::string_view TrimLine(std::string_view text) {
@@ -87,8 +78,8 @@ std::optional<TSha256> ParseSha256(std::string_view text) {
   if (text.size() != 2 * digest.size())
     return std::nullopt;
   for (size_t i = 0; i < digest.size(); ++i) {
-    const int high = HexValue(text[2 * i]);
-    const int low = HexValue(text[2 * i + 1]);
+    const int high = AsciiHexValue(text[2 * i]);
+    const int low = AsciiHexValue(text[2 * i + 1]);
     if (high < 0 || low < 0)
       return std::nullopt;
     digest[i] = static_cast<unsigned char>(high * 16 + low);

@@ -16,20 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string UpperAscii(std::string text) {
-  for (size_t pos = 0; pos < text.size(); pos += GbkCharLength(text, pos)) {
-    if (text[pos] >= 'a' && text[pos] <= 'z') {
-      text[pos] = static_cast<char>(text[pos] - 'a' + 'A');
-    }
-  }
-  return text;
-}
-
-bool EndsWith(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Writes bytes beside the target and puts them in its place in one step.
 int PutBack(const fs::path& target, const std::string& bytes, fs::perms perms) {
   fs::path staged;
@@ -57,15 +43,10 @@ int PutBack(const fs::path& target, const std::string& bytes, fs::perms perms) {
 }  // namespace
 
 TUpdateSnapshot::TUpdateSnapshot(const TUpdateEngine& engine) {
-  const std::string components = UpperAscii(engine.AppComponents());
   for (const TFileDescription& entry : engine.Files.Items) {
     const std::string name = FileNameFromURL(entry.URL);
-    const std::string upper = UpperAscii(name);
-    // What DownloadFiles leaves where it is: no target, the program's own components, and the
-    // archives and patches.
-    if (entry.TargetDir.empty() || name.empty() ||
-        GbkFind(components, upper) != std::string::npos || EndsWith(upper, ".CAB") ||
-        EndsWith(upper, ".PAT")) {
+    // What DownloadFiles leaves where it was downloaded is not the snapshot's.
+    if (name.empty() || engine.IsAppComponent(name) || TUpdateEngine::StaysInTempDir(entry, name)) {
       continue;
     }
     Target target{ControlPathToLocal(entry.TargetDir), GbkToPath(name), std::nullopt};

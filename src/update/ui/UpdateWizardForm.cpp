@@ -689,16 +689,7 @@ void TUpdateWizardForm::ControlButtonClick() {
     return;
   }
 
-  std::optional<std::vector<std::string>> license;
-  {
-    EngineStep step(*this);
-    license = Engine->GetLicenseText();
-  }
-  if (Ended()) {
-    return;
-  }
-  if (license) {
-    ShowLicense(*license);
+  if (LicenseShownOrEnded()) {
     return;
   }
 
@@ -713,18 +704,25 @@ void TUpdateWizardForm::ControlButtonClick() {
   ComponentsOrDownload();
 }
 
-void TUpdateWizardForm::NewButtonClick() {
-  NewButton->setEnabled(false);
+bool TUpdateWizardForm::LicenseShownOrEnded() {
   std::optional<std::vector<std::string>> license;
   {
     EngineStep step(*this);
     license = Engine->GetLicenseText();
   }
   if (Ended()) {
-    return;
+    return true;
   }
   if (license) {
     ShowLicense(*license);
+    return true;
+  }
+  return false;
+}
+
+void TUpdateWizardForm::NewButtonClick() {
+  NewButton->setEnabled(false);
+  if (LicenseShownOrEnded()) {
     return;
   }
   FillComponents();

@@ -125,6 +125,9 @@ class TUpdateWizardForm : public QDialog {
   void FillComponents();
   void StartDownload();
   void ShowLicense(const std::vector<std::string>& text);
+  // Asks the engine for the licence and shows it when there is one. True when the run ended or
+  // the licence page now waits for the user's choice.
+  bool LicenseShownOrEnded();
   void ComponentsOrDownload();
   void ShowPage(Page page);
   void SetButton(QPushButton* button, const QString& caption);
