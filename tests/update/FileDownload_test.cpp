@@ -44,9 +44,7 @@ class FileDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Only the local server may ever be reached.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-      ::unsetenv(name);
+    vz::test::ClearProxyEnvironment();
     d.Settings.UseWinTempDir = false;
     d.Settings.TempDirectory = temp.path().string();
     d.Events.Status = [this](int number, const std::string& param) {

@@ -59,9 +59,7 @@ struct RecordingUrlOpener : TUrlOpener {
 class UpdateEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-      ::unsetenv(name);
+    vz::test::ClearProxyEnvironment();
     ::setenv("LC_ALL", "C", 1);
     SetupMainUpdateEngine(engine, app.path());
     engine.UseWinTempDir = false;

@@ -55,10 +55,7 @@ class TestMainUpdate : public QObject {
 };
 
 void TestMainUpdate::init() {
-  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-    ::unsetenv(name);
-  }
+  vz::test::ClearProxyEnvironment();
   server = std::make_unique<vz::test::LocalHttpServer>();
   app = std::make_unique<vz::test::ProgramDir>();
   temp = std::make_unique<vz::test::ScratchDir>();
