@@ -49,12 +49,19 @@ const vz::TConfig& Layout() {
 void Import(benchmark::State& state, const char* name) {
   fs::path file = DataDir() / name;
   size_t lines = 0;
+  size_t kept = 0;
   for (auto _ : state) {
     auto result = vz::ImportExcelFile(file, Layout());
     lines = result.size();
+    kept = 0;
+    for (const auto& line : result) {
+      kept += line.size();
+    }
     benchmark::DoNotOptimize(result);
   }
   state.counters["rows"] = static_cast<double>(lines);
+  // The text the import keeps: what its peak memory (run_salary.sh) is measured against.
+  state.counters["kept_bytes"] = static_cast<double>(kept);
 }
 
 void BM_ImportXlsx(benchmark::State& state) {

@@ -3,7 +3,9 @@
 #   - importing a 20,000-row x 8-column .xlsx against python3-openpyxl (read-only mode) and the
 #     same rows as .xls against python3-xlrd: ours must be at least 10 times faster;
 #   - checking, building and writing a salary file of 100,000 rows against awk doing a
-#     comparable check-and-join over the same rows as a '|' file (time and ratio reported).
+#     comparable check-and-join over the same rows as a '|' file (time and ratio reported);
+#   - the peak memory of each import (GNU time's maximum resident set of a run of that benchmark
+#     alone, less that of the benchmark program doing nothing) against the text it keeps.
 # Every tool is timed the same way: the best of several runs, which keeps the figures steady on
 # a busy machine; Python's time is the reading alone, without starting the interpreter or
 # importing the module.
@@ -86,18 +88,36 @@ VZ_SALARY_BENCH_DIR="$DATA" "$BENCH" --benchmark_repetitions=$RUNS --benchmark_o
   --benchmark_out_format=json >/dev/null 2>&1
 cmp -s "$DATA/out-file.txt" "$DATA/salary.txt" || { echo "our salary file differs"; exit 1; }
 
-/usr/bin/python3 - "$JSON" "$OPENPYXL_MS" "$XLRD_MS" "$AWK_MS" <<'PY'
+# Peak resident memory in KiB of the benchmark program running only the benchmarks named.
+peak_kib() {
+  local out
+  out=$(mktemp)
+  VZ_SALARY_BENCH_DIR="$DATA" /usr/bin/time -f '%M' -o "$out" "$BENCH" \
+    --benchmark_filter="$1" >/dev/null 2>&1
+  cat "$out"
+  rm -f "$out"
+}
+BASE_KIB=$(peak_kib '^$')
+XLSX_KIB=$(peak_kib '^BM_ImportXlsx(/|$)')
+XLS_KIB=$(peak_kib '^BM_ImportXls(/|$)')
+
+/usr/bin/python3 - "$JSON" "$OPENPYXL_MS" "$XLRD_MS" "$AWK_MS" "$BASE_KIB" "$XLSX_KIB" \
+  "$XLS_KIB" <<'PY'
 import json, sys
 
 data = json.load(open(sys.argv[1]))
 openpyxl_ms, xlrd_ms, awk_ms = map(float, sys.argv[2:5])
+base_kib, xlsx_kib, xls_kib = map(float, sys.argv[5:8])
 unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 ours = {}
+kept = {}
 for b in data["benchmarks"]:
     if b.get("run_type") == "iteration":
         name = b["name"].split("/")[0]
         ms = b["real_time"] * unit[b["time_unit"]]
         ours[name] = min(ours.get(name, ms), ms)
+        if "kept_bytes" in b:
+            kept[name] = b["kept_bytes"]
 failed = False
 
 def line(what, mine, theirs, other, target=None):
@@ -116,5 +136,11 @@ line("import 20,000 x 8 .xls", ours["BM_ImportXls"], xlrd_ms, "xlrd", 10)
 line("  reading it alone (no conversion to lines)", ours["BM_ReadXlsAlone"], xlrd_ms, "xlrd")
 line("check + build + write 100,000 rows", ours["BM_CheckBuildWrite"], awk_ms, "awk")
 line("read + load + check + build + write 100,000", ours["BM_FileToFile"], awk_ms, "awk")
+for what, name, kib in (("import .xlsx", "BM_ImportXlsx", xlsx_kib),
+                        ("import .xls", "BM_ImportXls", xls_kib)):
+    peak_mb = max(kib - base_kib, 0) / 1024
+    kept_mb = kept[name] / 2**20
+    print("%-46s peak %7.1f MB  for %6.1f MB of kept text  (%.1fx)"
+          % ("memory: " + what, peak_mb, kept_mb, peak_mb / kept_mb))
 sys.exit(1 if failed else 0)
 PY

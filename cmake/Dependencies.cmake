@@ -7,6 +7,9 @@ pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 list(APPEND VZ_CORE_LIBS PkgConfig::LIBCURL)
 pkg_check_modules(LIBMSPACK REQUIRED IMPORTED_TARGET libmspack)
 list(APPEND VZ_CORE_LIBS PkgConfig::LIBMSPACK)
+# Signatures of the update control files and digests of the downloaded files.
+pkg_check_modules(LIBSODIUM REQUIRED IMPORTED_TARGET libsodium)
+list(APPEND VZ_CORE_LIBS PkgConfig::LIBSODIUM)
 
 # Qt's Chinese texts for its standard buttons and dialogs (Debian's qt6-translations-l10n), loaded
 # by the program at start-up and checked by the GUI tests.

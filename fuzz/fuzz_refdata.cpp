@@ -42,17 +42,33 @@ void Check(bool ok) {
   }
 }
 
-Outcome Expected(std::string_view text, size_t fields) {
+// A file with a zero byte gives nothing but the error naming its line; a faulty line's error
+// names the file and the line.
+Outcome Expected(const fs::path& file, std::string_view text, size_t fields) {
   Outcome out;
+  if (size_t zero = vz::LineOfZeroByte(text)) {
+    try {
+      vz::RaiseZeroByte(file, zero);
+    } catch (const vz::Error& e) {
+      out.error = e.what();
+    }
+    return out;
+  }
+  size_t number = 0;
   try {
     vz::ForEachLine(text, [&](std::string_view line) {
+      ++number;
       if (!line.empty() && line[0] == '#') {
         return;
       }
       std::vector<std::string> pieces;
       vz::StrToStrings(line, "|", pieces, true);
       if (pieces.size() < fields) {
-        vz::RaiseListIndex(static_cast<long long>(pieces.size()));
+        try {
+          vz::RaiseListIndex(static_cast<long long>(pieces.size()));
+        } catch (const vz::Error& fault) {
+          vz::RaiseAtLine(fault, file, number);
+        }
       }
       pieces.resize(fields);
       out.records.push_back(pieces);
@@ -112,7 +128,7 @@ struct PayeeFields {
 };
 
 void Branches(const fs::path& file, std::string_view text) {
-  Check(Load<vz::TBankCodeList>(file, BankCodeFields{}) == Expected(text, 6));
+  Check(Load<vz::TBankCodeList>(file, BankCodeFields{}) == Expected(file, text, 6));
   // The search over the loaded text agrees with testing every name.
   vz::TBankCodeList list;
   try {
@@ -145,7 +161,7 @@ void Branches(const fs::path& file, std::string_view text) {
 
 void Payees(const fs::path& file, std::string_view text) {
   const Outcome loaded = Load<vz::TPayeeAccountList>(file, PayeeFields{});
-  Check(loaded == Expected(text, 3));
+  Check(loaded == Expected(file, text, 3));
   if (!loaded.error.empty()) {
     return;
   }
@@ -188,19 +204,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   switch (data[0] % 6) {
     case 0:
-      Check(Load<vz::TProvinceList>(file, ProvinceFields{}) == Expected(text, 2));
+      Check(Load<vz::TProvinceList>(file, ProvinceFields{}) == Expected(file, text, 2));
       break;
     case 1:
-      Check(Load<vz::TCityList>(file, CityFields{}) == Expected(text, 3));
+      Check(Load<vz::TCityList>(file, CityFields{}) == Expected(file, text, 3));
       break;
     case 2:
-      Check(Load<vz::TBankTypeList>(file, BankTypeFields{}) == Expected(text, 2));
+      Check(Load<vz::TBankTypeList>(file, BankTypeFields{}) == Expected(file, text, 2));
       break;
     case 3:
       Branches(file, text);
       break;
     case 4: {
       vz::TRemarkList list;
+      if (vz::LineOfZeroByte(text) != 0) {
+        try {
+          list.LoadFile(file);
+          Check(false);
+        } catch (const vz::Error&) {
+          Check(list.Count() == 0);
+        }
+        break;
+      }
       list.LoadFile(file);
       const std::vector<std::string> lines = vz::SplitLines(text);
       Check(list.Count() == lines.size());

@@ -62,6 +62,8 @@ check_seeded() {
   local data="$1/.local/share/$name" file
   [ -d "$data" ] || fail "$2 made no per-user directory $data"
   for file in "$root/$appdir"/*.ini "$root/$appdir"/*.txt; do
+    # The update keys are read from the program directory only, never from a user's copy.
+    [ "$(basename "$file")" != UpdateKeys.txt ] || continue
     cmp -s "$file" "$data/$(basename "$file")" || fail "$2 did not seed $(basename "$file")"
   done
 }

@@ -7,6 +7,7 @@ VZ_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev
   libzip-dev libexpat1-dev libcurl4-openssl-dev libssl-dev libmspack-dev libcpp-httplib-dev
+  libsodium-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format-14
   fonts-wqy-zenhei xvfb xauth qt6-translations-l10n

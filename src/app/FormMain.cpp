@@ -17,8 +17,10 @@
 
 #include "app/FormAbout.h"
 #include "app/Screens.h"
+#include "app/Startup.h"
 #include "common/ConstValues.h"
 #include "common/TextFile.h"
+#include "common/UpdateSettings.h"
 #include "common/ui/Artwork.h"
 #include "common/ui/Guard.h"
 #include "common/ui/GuardedAction.h"
@@ -28,6 +30,13 @@
 #include "common/ui/WindowPlacement.h"
 #include "common/ui/WorkFrame.h"
 #include "platform/Platform.h"
+#include "refdata/BaseContext.h"
+#include "update/UpdateEngine.h"
+#include "update/UpdateEngineSetup.h"
+#include "update/UpdaterRestart.h"
+#include "update/ui/UpdateInteractionQt.h"
+#include "update/ui/UpdateWizard.h"
+#include "update/ui/UpdateWizardTexts.h"
 
 namespace vz {
 
@@ -72,6 +81,7 @@ TfrmMain::TfrmMain(const std::filesystem::path& appDir, QWidget* parent)
   setFont(ProgramFont());
   setWindowIcon(ArtworkIcon(QStringLiteral("logo.svg")));
   setWindowTitle(MainCaption());
+  CreateUpdate();
   CreateActions();
   CreateMenu();
   CreateStartPage();
@@ -130,10 +140,41 @@ void TfrmMain::CreateActions() {
   wire(actShowBatchTransfer, &TfrmMain::actShowBatchTransferExecute);
   wire(actAbout, &TfrmMain::actAboutExecute);
   wire(actHelp, &TfrmMain::actHelpExecute);
+  wire(actAutoUpdateApp, &TfrmMain::actAutoUpdateAppExecute);
+  wire(actAutoUpdateConfig, &TfrmMain::actAutoUpdateConfigExecute);
+}
 
-  // The online update is not built in yet: its commands stand where they belong, unavailable.
-  actAutoUpdateApp->setEnabled(false);
-  actAutoUpdateConfig->setEnabled(false);
+void TfrmMain::CreateUpdate() {
+  UpdateEngine1 = std::make_unique<TUpdateEngine>();
+  SetupMainUpdateEngine(*UpdateEngine1, appDir_);
+  updatePrompts_ = std::make_unique<TQtUpdatePrompts>();
+  htmlDialog_ = std::make_unique<TQtHtmlDialog>();
+  urlOpener_ = std::make_unique<TQtUrlOpener>();
+  UpdateEngine1->Prompts = updatePrompts_.get();
+  UpdateEngine1->HtmlDialog = htmlDialog_.get();
+  UpdateEngine1->UrlOpener = urlOpener_.get();
+  UpdateEngine1->ShortDate = [](const DateTime& value) {
+    return QStringToGbk(QLocale::system().toString(QDate(value.year, value.month, value.day),
+                                                   QLocale::ShortFormat));
+  };
+  UpdateEngine1->OnSuccess = [this] { filesUpdated_ = !UpdateEngine1->Files.Items.empty(); };
+  // The program's own files go through the updater, which installs them once this process has
+  // ended and starts the program again. The window closes after the wizard has.
+  UseUpdaterHandOver(*UpdateEngine1,
+                     {.programDir = GetProgramDir(), .restartProgram = true, .endProgram = [this] {
+                        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                      }});
+
+  UpdateWizardCHS1 = new TUpdateWizardEnglish(this);
+  UpdateWizardCHS1->setObjectName(QStringLiteral("UpdateWizardCHS1"));
+  SetChineseTexts(*UpdateWizardCHS1);
+  wizUpdate = new TUpdateWizard(this);
+  wizUpdate->setObjectName(QStringLiteral("wizUpdate"));
+  wizUpdate->Engine = UpdateEngine1.get();
+  wizUpdate->Language = UpdateWizardCHS1;
+  wizUpdate->AutoStart = true;
+  wizUpdate->AutoRun = false;
+  wizUpdate->BillBoard = TUpdateWizard::DefaultBillBoard();
 }
 
 void TfrmMain::CreateMenu() {
@@ -407,6 +448,47 @@ void TfrmMain::actAboutExecute() {
 void TfrmMain::actHelpExecute() {
   const std::vector<std::string> lines = ReadLines(appDir_ / HelpFileName);
   CurrentPrompts().Information(GbkToQString(JoinLines(lines)));
+}
+
+void TfrmMain::actAutoUpdateAppExecute() {
+  RunUpdate(KeyUpdateUrlApp, false, true);
+}
+
+void TfrmMain::actAutoUpdateConfigExecute() {
+  RunUpdate(KeyUpdateUrlConfig, true, false);
+  if (filesUpdated_) {
+    TakeNewDataFiles();
+  }
+}
+
+void TfrmMain::RunUpdate(const char* key, bool autoRun, bool autoStart) {
+  // Read first: a settings file that cannot be read changes nothing and starts nothing.
+  const std::string url = ReadUpdateUrl(appDir_ / UpdateFileName, key);
+  UpdateEngine1->URL = url;
+  wizUpdate->AutoRun = autoRun;
+  wizUpdate->AutoStart = autoStart;
+  filesUpdated_ = false;
+  wizUpdate->Execute();
+}
+
+void TfrmMain::TakeNewDataFiles() {
+  // The transfer and payee screens (and the branch search they open) hold records of the lists
+  // in memory; a screen opened once stays alive to the end of the run. While none has been
+  // opened the lists are read again at once; otherwise the new files count from the next start.
+  if (BatchPayFrame || BatchTransferFrame || DictConfigFrame || !Context) {
+    CurrentPrompts().Information(Text("数据文件已更新, 新的数据在程序下次启动时生效."));
+    return;
+  }
+  std::unique_ptr<TContext> fresh;
+  try {
+    fresh = std::make_unique<TContext>(appDir_);
+  } catch (const std::exception& error) {
+    // The lists read at start-up stay in use for this run.
+    CurrentPrompts().Error(Text("新的数据文件无法读取, 本次运行继续使用原有数据:\n") +
+                           GbkToQString(error.what()));
+    return;
+  }
+  ReplaceContext(std::move(fresh));
 }
 
 QWidget* TfrmMain::FramePanel() const {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "common/UtilLib.h"
@@ -21,6 +22,12 @@ namespace vz {
 
 class ScaledPicture;
 class WorkFrame;
+class TUpdateEngine;
+class TUpdateWizard;
+class TUpdateWizardEnglish;
+class TQtUpdatePrompts;
+class TQtHtmlDialog;
+class TQtUrlOpener;
 
 class TfrmMain : public QMainWindow, public WorkFrameHost {
   Q_OBJECT
@@ -58,9 +65,15 @@ class TfrmMain : public QMainWindow, public WorkFrameHost {
   QAction* actShowBatchPay;
   QAction* actShowBatchTransfer;
   QAction* actAbout;
-  QAction* actAutoUpdateApp;  // disabled until the online update is built in
+  QAction* actAutoUpdateApp;
   QAction* actHelp;
-  QAction* actAutoUpdateConfig;  // disabled until the online update is built in
+  QAction* actAutoUpdateConfig;
+
+  // The update engine and the wizard the two update commands drive, with the wizard's Chinese
+  // texts.
+  std::unique_ptr<TUpdateEngine> UpdateEngine1;
+  TUpdateWizardEnglish* UpdateWizardCHS1;
+  TUpdateWizard* wizUpdate;
 
   // The window caption: application title + " v" + the executable's file version.
   static QString MainCaption();
@@ -81,6 +94,11 @@ class TfrmMain : public QMainWindow, public WorkFrameHost {
   void actShowBatchTransferExecute();
   void actAboutExecute();
   void actHelpExecute();
+  // The two updates: each reads its address from the update settings file (an error naming the
+  // file when it cannot be read; the wizard then does not start), sets the engine's URL and the
+  // wizard's flags, and runs the wizard.
+  void actAutoUpdateAppExecute();
+  void actAutoUpdateConfigExecute();
 
   // WorkFrameHost: the client panel, the help command, the payee screen.
   QWidget* FramePanel() const override;
@@ -102,11 +120,19 @@ class TfrmMain : public QMainWindow, public WorkFrameHost {
   void FocusFrontScreen();
   void PlaceFrames();
   void TickClock();
+  void CreateUpdate();
+  void RunUpdate(const char* key, bool autoRun, bool autoStart);
+  void TakeNewDataFiles();
 
   std::filesystem::path appDir_;
   QWidget* startPage_;
   QTimer* clock_;
   bool shownBefore_ = false;
+  std::unique_ptr<TQtUpdatePrompts> updatePrompts_;
+  std::unique_ptr<TQtHtmlDialog> htmlDialog_;
+  std::unique_ptr<TQtUrlOpener> urlOpener_;
+  // The last update run put new files in place.
+  bool filesUpdated_ = false;
 };
 
 // The main window, created by the main routine.

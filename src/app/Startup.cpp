@@ -71,6 +71,11 @@ bool LoadQtTranslation(QApplication& app) {
   return true;
 }
 
+void ReplaceContext(std::unique_ptr<TContext> fresh) {
+  Context = fresh.get();
+  context = std::move(fresh);
+}
+
 TStartup::~TStartup() {
   // The windows go first (the main window takes its screens along), so no screen can outlive
   // the reference lists its drop-downs and grids point into; then the context.

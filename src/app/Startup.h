@@ -5,15 +5,22 @@
 // destructor tears everything down (the context first).
 
 #include <filesystem>
+#include <memory>
 
 class QApplication;
 
 namespace vz {
 
+class TContext;
+
 // Step 1: the application title, the program's font and Qt's Chinese texts.
 void InitApplication(QApplication& app);
 // Installs Qt's Chinese translation of its own texts; false when it is not installed.
 bool LoadQtTranslation(QApplication& app);
+
+// Puts freshly loaded reference lists in place of the context's: Context points to them, and the
+// lists the run owned before are freed. Only while no screen holds records of the old lists.
+void ReplaceContext(std::unique_ptr<TContext> fresh);
 
 class TStartup {
  public:

@@ -13,20 +13,6 @@
 #include "refdata/SearchKeywords.h"
 
 namespace vz::cli {
-namespace {
-
-// The GBK text of a command-line argument (UTF-8). A character GBK cannot hold could never
-// match the GBK lists, so it is reported rather than searched for.
-std::string ArgumentToGbk(std::string_view utf8) {
-  std::string gbk;
-  char32_t bad = 0;
-  if (!TryUtf8ToGbk(utf8, gbk, &bad)) {
-    throw Error(VZ_GBK("参数中的字符 ") + CodePointLabel(bad) + VZ_GBK(" 无法以GBK表示"));
-  }
-  return gbk;
-}
-
-}  // namespace
 
 int BranchSearch(const TCliEnv& env, std::string_view keywordsUtf8) {
   std::vector<std::string> keywords = SplitSearchKeywords(ArgumentToGbk(keywordsUtf8));

@@ -1,8 +1,18 @@
 #include "cli/CliOutput.h"
 
+#include "common/Errors.h"
 #include "common/Gbk.h"
 
 namespace vz::cli {
+
+std::string ArgumentToGbk(std::string_view utf8) {
+  std::string gbk;
+  char32_t bad = 0;
+  if (!TryUtf8ToGbk(utf8, gbk, &bad)) {
+    throw Error(VZ_GBK("参数中的字符 ") + CodePointLabel(bad) + VZ_GBK(" 无法以GBK表示"));
+  }
+  return gbk;
+}
 
 std::string TCliOutput::Convert(std::string_view gbk) const {
   return gbk_ ? std::string(gbk) : GbkToUtf8(gbk);
@@ -37,7 +47,18 @@ void TCliOutput::PathLine(const std::filesystem::path& path) {
 }
 
 void TCliOutput::Error(std::string_view gbk) {
-  Write(err_, Convert(gbk) + "\n");
+  // A message of several lines (a fault, then its file and line) ends its lines as a terminal
+  // does.
+  std::string text = Convert(gbk);
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  Write(err_, text + "\n");
+  std::fflush(err_);
+}
+
+void TCliOutput::Progress(std::string_view gbk) {
+  Write(err_, Convert(gbk));
   std::fflush(err_);
 }
 

@@ -18,6 +18,10 @@ enum ExitStatus : int {
   ExitError = 2,        // a file cannot be read or written, a malformed line, bad usage
 };
 
+// The GBK text of a command-line argument (UTF-8); raises vz::Error naming a character that GBK
+// cannot hold.
+std::string ArgumentToGbk(std::string_view utf8);
+
 class TCliOutput {
  public:
   explicit TCliOutput(bool gbk, std::FILE* out = stdout, std::FILE* err = stderr)
@@ -31,6 +35,9 @@ class TCliOutput {
   void PathLine(const std::filesystem::path& path);
   // A GBK message as one line of standard error.
   void Error(std::string_view gbk);
+  // A GBK text on standard error as it is, no line end added, at once (a progress bar that
+  // redraws its line).
+  void Progress(std::string_view gbk);
   // An ASCII or UTF-8 text of the companion itself (usage, version) as it is, no line end added.
   void Plain(std::FILE* stream, std::string_view text);
 

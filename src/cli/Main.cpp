@@ -13,6 +13,7 @@
 #include "cli/CliEnv.h"
 #include "cli/CliOutput.h"
 #include "cli/PayeeCommands.h"
+#include "cli/PublishCommands.h"
 #include "cli/SalaryCommands.h"
 #include "cli/TransferCommands.h"
 #include "cli/UpdateCommands.h"
@@ -30,8 +31,11 @@ constexpr std::string_view kUsage =
     "  salary check [--all] INPUT      check a standard salary file (.txt and others) or a\n"
     "                                  workbook (.xls, .xlsx, .csv, .tsv); print the summary,\n"
     "                                  or the first fault (--all: every fault, one per line)\n"
-    "  salary build INPUT [-o OUTPUT]  check, then write the salary payment file to OUTPUT or\n"
-    "                                  under the editor's default name in the current directory\n"
+    "  salary build [--force] INPUT [-o OUTPUT]\n"
+    "                                  check, then write the salary payment file to OUTPUT or\n"
+    "                                  under the editor's default name in the current directory;\n"
+    "                                  a file of that name is not replaced (status 2) unless\n"
+    "                                  --force is given; OUTPUT must not be INPUT\n"
     "  transfer check [--all] FILE     run the batch check on a batch transfer file (--all:\n"
     "                                  every faulty field of the records first, one per line)\n"
     "  transfer show FILE              one line per record: number, amount, account, name,\n"
@@ -40,10 +44,29 @@ constexpr std::string_view kUsage =
     "                                  them): code and name\n"
     "  branch show CODE                names of the branch, its bank type, city and province\n"
     "  payee list                      remembered payees: account, name, branch\n"
-    "  update check [--status] CONTROLFILE\n"
+    "  update check [--status] [--log FILE] SOURCE\n"
     "                                  what an update from this control file would fetch:\n"
     "                                  result, versions, description, one line per file\n"
     "                                  (--status: the status messages on standard error)\n"
+    "  update apply [--yes] [--log FILE] SOURCE\n"
+    "                                  fetch and put in place every file still out of date,\n"
+    "                                  without a window; the control file's questions and\n"
+    "                                  licence count as answered Yes only with --yes; files\n"
+    "                                  of the program go to the updater, which installs them\n"
+    "                                  once this command has ended\n"
+    "  update keygen SECRETFILE PUBLICFILE\n"
+    "                                  make a key pair for signing control files; PUBLICFILE\n"
+    "                                  holds the line to add to UpdateKeys.txt\n"
+    "  update sign CONTROLFILE SECRETFILE\n"
+    "                                  sign a control file into CONTROLFILE.sig\n"
+    "  update publish DIR BASEURL [-o CONTROLFILE] [--app NAME]...\n"
+    "                                  write a control file (default DIR/update.inf) for the\n"
+    "                                  files of DIR, served from BASEURL; --app NAME: a file\n"
+    "                                  of the program, published as NAME_new for the updater\n"
+    "\n"
+    "  SOURCE is a control file (check only), an http or https address, --app (the\n"
+    "  program update's address) or --data (the data file update's address) from\n"
+    "  Update.ini. --log FILE writes the update's status messages to FILE.\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  read the data files from DIR instead of the program directory\n"
@@ -52,8 +75,9 @@ constexpr std::string_view kUsage =
     "  --version       show the program's version\n"
     "\n"
     "Exit status: 0 success; 1 the input fails the check (or no branch has the code, or\n"
-    "no update is announced);\n"
-    "2 an error (a file that cannot be read or written, a malformed line, bad usage).\n";
+    "no update is announced, or update apply had nothing to do or was declined);\n"
+    "2 an error (a file that cannot be read or written, a malformed line, bad usage, a\n"
+    "control file or an update file that cannot be fetched).\n";
 
 class UsageError : public std::exception {
  public:
@@ -75,26 +99,53 @@ void ExpectOperands(const std::vector<std::string>& operands, size_t count,
   }
 }
 
-int RunUpdateCheck(const TCliEnv& env, const std::vector<std::string>& words) {
-  std::vector<std::string> operands;
-  bool statusLines = false;
-  for (const std::string& word : words) {
-    if (word == "--status") {
-      statusLines = true;
+// update check and update apply: the source (a file, an address, --app or --data) and options.
+int RunUpdateCommand(const TCliEnv& env, const std::string& command,
+                     const std::vector<std::string>& words) {
+  const bool apply = command == "update apply";
+  TUpdateOptions options;
+  std::vector<std::string> sources;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!apply && word == "--status") {
+      options.StatusLines = true;
+    } else if (apply && word == "--yes") {
+      options.Yes = true;
+    } else if (word == "--log" || word.starts_with("--log=")) {
+      const std::string file = word == "--log" ? (i + 1 < words.size() ? words[++i] : "")
+                                               : word.substr(std::string_view("--log=").size());
+      if (file.empty()) {
+        throw UsageError(command + ": --log needs a file name");
+      }
+      options.LogFile = file;
+    } else if (word.starts_with("--") && word != "--app" && word != "--data") {
+      throw UsageError(command + ": unknown option '" + word + "'");
     } else {
-      operands.push_back(word);
+      sources.push_back(word);
     }
   }
-  ExpectOperands(operands, 1, "update check");
-  return UpdateCheck(env, operands[0], statusLines);
+  ExpectOperands(sources, 1, command);
+  options.Source = UpdateSourceOf(sources[0]);
+  if (apply) {
+    if (options.Source.kind == TUpdateSource::Kind::File) {
+      throw UsageError(command +
+                       ": the control file must be an http or https address, --app "
+                       "or --data");
+    }
+    return UpdateApply(env, options);
+  }
+  return UpdateCheck(env, options);
 }
 
 int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
   std::vector<std::string> operands;
   std::filesystem::path output;
   bool haveOutput = false;
+  bool force = false;
   for (size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "-o") {
+    if (words[i] == "--force") {
+      force = true;
+    } else if (words[i] == "-o") {
       if (i + 1 >= words.size()) {
         throw UsageError("salary build: -o needs a file name");
       }
@@ -111,7 +162,7 @@ int RunSalaryBuild(const TCliEnv& env, const std::vector<std::string>& words) {
     }
   }
   ExpectOperands(operands, 1, "salary build");
-  return SalaryBuild(env, operands[0], output);
+  return SalaryBuild(env, operands[0], output, force);
 }
 
 // Takes the option "--all" out of a check's words; true when it was there.
@@ -163,8 +214,12 @@ int Dispatch(const TCliEnv& env, const std::vector<std::string>& args) {
     ExpectOperands(operands, 0, command);
     return PayeeList(env);
   }
-  if (command == "update check") {
-    return RunUpdateCheck(env, operands);
+  if (command == "update check" || command == "update apply") {
+    return RunUpdateCommand(env, command, operands);
+  }
+  if (args[0] == "update" && IsPublishVerb(args[1])) {
+    return PublishCommand(env, args[1], operands,
+                          [](const std::string& r) { throw UsageError(r); });
   }
   throw UsageError("unknown command '" + command + "'");
 }

@@ -11,7 +11,9 @@
 
 #include "common/Config.h"
 #include "common/ConstValues.h"
+#include "common/Errors.h"
 #include "common/Gbk.h"
+#include "platform/Files.h"
 #include "salary/Data.h"
 #include "salary/SalaryInput.h"
 #include "salary/Sheet.h"
@@ -44,7 +46,19 @@ void PrepareMemory() {
 // Check, then (for a build) save, in the order of the salary editor's commands: the summary is
 // made before anything is written, so a total that cannot be made writes no file.
 int RunSalary(const TCliEnv& env, const std::filesystem::path& input, bool build,
-              const std::filesystem::path& output, bool all = false) {
+              const std::filesystem::path& output, bool force, bool all = false) {
+  if (build && !output.empty()) {
+    // The payment file would replace the very rows it is made of: refused before anything is
+    // read, whatever path names the input.
+    bool same = false;
+    if (int err = platform::IsSameFile(input, output, same)) {
+      RaiseCannotOpen(output, err);
+    }
+    if (same) {
+      throw Error("Cannot create file \"" + PathToGbk(output) +
+                  "\". It is the input file; the payment file needs a name of its own");
+    }
+  }
   PrepareMemory();
   TConfig layout;
   layout.LoadFieldLayout(env.DataDir / ConfigFileName);
@@ -71,8 +85,10 @@ int RunSalary(const TCliEnv& env, const std::filesystem::path& input, bool build
     env.Out.Line(summary);
     return ExitOk;
   }
+  // The default name changes once a second: two builds in the same second must not leave only
+  // the second payment file, so an existing file is replaced only when asked to.
   std::filesystem::path target = output.empty() ? GbkToPath(DefaultSalaryFileName()) : output;
-  WriteSalaryFile(target, sheet.BuildLines());
+  WriteSalaryFile(target, sheet.BuildLines(), !output.empty() || force);
   env.Out.Line(summary);
   env.Out.PathLine(target);
   return ExitOk;
@@ -81,12 +97,12 @@ int RunSalary(const TCliEnv& env, const std::filesystem::path& input, bool build
 }  // namespace
 
 int SalaryCheck(const TCliEnv& env, const std::filesystem::path& input, bool all) {
-  return RunSalary(env, input, false, {}, all);
+  return RunSalary(env, input, false, {}, false, all);
 }
 
 int SalaryBuild(const TCliEnv& env, const std::filesystem::path& input,
-                const std::filesystem::path& output) {
-  return RunSalary(env, input, true, output);
+                const std::filesystem::path& output, bool force) {
+  return RunSalary(env, input, true, output, force);
 }
 
 }  // namespace vz::cli

@@ -15,8 +15,10 @@ namespace vz::cli {
 int SalaryCheck(const TCliEnv& env, const std::filesystem::path& input, bool all = false);
 
 // As SalaryCheck, then writes the salary payment file to output (empty: the default name
-// "代发工资_..." in the current directory); prints the summary and the path written.
+// "代发工资_..." in the current directory, which replaces an existing file only with force);
+// prints the summary and the path written. An output that is the input file (by any path) is
+// refused before anything is read.
 int SalaryBuild(const TCliEnv& env, const std::filesystem::path& input,
-                const std::filesystem::path& output);
+                const std::filesystem::path& output, bool force = false);
 
 }  // namespace vz::cli

@@ -19,6 +19,17 @@ constexpr C AsciiUpper(C c) {
   return c >= C('a') && c <= C('z') ? static_cast<C>(c - 32) : c;
 }
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int AsciiHexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
 inline std::string AsciiLowerCopy(std::string text) {
   for (char& c : text) {
     c = AsciiLower(c);

@@ -41,6 +41,8 @@ inline constexpr const char* DefaultUpdateUrl =
     "http://update.tervanebank.com.cn/software/vavodozidirarer/update.inf";
 inline constexpr const char* KeyUpdateUrlApp = "UPDATEURL_APP";
 inline constexpr const char* KeyUpdateUrlConfig = "UPDATEURL_CONFIG";
+// 1: update control files must carry a signature that verifies.
+inline constexpr const char* KeyRequireSignature = "RequireSignature";
 
 inline constexpr int MaxTransferCount = 200;
 inline constexpr double MaxTransferAmount = 20000.00;

@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "common/Gbk.h"
+#include "platform/Files.h"
 
 namespace vz {
 
 std::string SystemReason(int errnoValue) {
+  if (errnoValue == platform::NotRegularFile) {
+    return "Not a regular file";
+  }
   return std::strerror(errnoValue);
 }
 

@@ -283,6 +283,14 @@ size_t GbkFindFromBoundary(std::string_view hay, std::string_view needle, size_t
   }
 }
 
+std::string GbkUpperAscii(std::string_view text) {
+  std::string out(text);
+  for (size_t pos = 0; pos < out.size(); pos += GbkCharLength(out, pos)) {
+    out[pos] = AsciiUpper(out[pos]);
+  }
+  return out;
+}
+
 bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;

@@ -83,6 +83,8 @@ size_t GbkFindFromBoundary(std::string_view hay, std::string_view needle, size_t
 
 // Equality with ASCII letter case ignored; only single-byte characters are folded.
 bool GbkEqualsIgnoreCase(std::string_view a, std::string_view b);
+// ASCII letters in upper case; the bytes of double-byte characters stay as they are.
+std::string GbkUpperAscii(std::string_view text);
 
 // Removes leading and trailing spaces and control characters (bytes up to 0x20).
 std::string_view TrimBlanks(std::string_view text);

@@ -15,4 +15,8 @@ namespace vz {
 // "Cannot open file ..." when the file cannot be read.
 std::string ReadUpdateUrl(const std::filesystem::path& file, std::string_view key);
 
+// Whether control files must carry a signature that verifies: the key KeyRequireSignature read
+// as ReadUpdateUrl reads its keys, "1" meaning yes. No when the file or the key is missing.
+bool ReadRequireSignature(const std::filesystem::path& file);
+
 }  // namespace vz

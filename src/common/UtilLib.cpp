@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "common/DataDir.h"
+#include "common/Errors.h"
 #include "common/Gbk.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -33,8 +34,12 @@ std::filesystem::path GetProgramDir() {
 }
 
 void EnsureFile(const std::filesystem::path& path, bool create) {
-  if (create) {
-    platform::CreateEmptyFileIfMissing(path);
+  if (!create) {
+    return;
+  }
+  // The real reason, not the "No such file" of the read that would follow.
+  if (int err = platform::CreateEmptyFileIfMissing(path)) {
+    RaiseCannotCreate(path, err);
   }
 }
 

@@ -36,7 +36,8 @@ std::filesystem::path GetProgramDir();
 std::string GetFileVersion(const std::filesystem::path& path);
 
 // With create set, creates an empty file at path when none exists; otherwise does nothing.
-// A failure to create is not reported (the next read of the file reports it).
+// A failure to create raises "Cannot create file ..." with its reason (a read-only directory),
+// which the read that follows could only report as a missing file.
 void EnsureFile(const std::filesystem::path& path, bool create);
 
 // Year, month and day joined without separators and without leading zeros (2026-03-05 -> 202635).

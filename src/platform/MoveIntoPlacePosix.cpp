@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/MoveIntoPlace.h"
+#include "platform/PendingFiles.h"
 
 namespace vz::platform {
 namespace {
@@ -54,9 +55,10 @@ void SyncDirectory(const std::filesystem::path& directory) {
 int CopyAcross(const std::filesystem::path& source, const std::filesystem::path& target) {
   std::filesystem::path temp;
   int fd = -1;
-  const std::string prefix = "." + target.filename().string() + ".";
-  if (int err = CreateUniqueFile(target.parent_path(), prefix, temp, fd))
+  // A short name: a target name of the longest length allowed still leaves room for it.
+  if (int err = CreateUniqueFile(target.parent_path(), ".vz-", temp, fd))
     return err;
+  const int pending = RegisterPendingFile(temp);
   int err = CopyInto(source, fd);
   struct stat st {};
   if (err == 0 && ::stat(source.c_str(), &st) == 0)
@@ -69,8 +71,10 @@ int CopyAcross(const std::filesystem::path& source, const std::filesystem::path&
     err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
+    ForgetPendingFile(pending);
     return err;
   }
+  ForgetPendingFile(pending);
   SyncDirectory(target.parent_path());
   ::unlink(source.c_str());
   return 0;

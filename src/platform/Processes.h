@@ -12,8 +12,9 @@
 namespace vz::platform {
 
 // Starts program with the given parameters in a session of its own and does not wait for it.
-// With workingDir set the program starts there, otherwise in ours. The program inherits no open
-// file but the standard three. Returns 0 or the errno value of the failed start.
+// With workingDir set the program starts there, otherwise in ours. Its standard input, output and
+// error are /dev/null; it inherits no other open file. Returns 0 or the errno value of the
+// failed start.
 int StartDetached(const std::filesystem::path& program, const std::vector<std::string>& params,
                   const std::filesystem::path& workingDir = {});
 

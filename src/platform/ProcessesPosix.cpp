@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,6 +48,12 @@ int Spawn(pid_t& pid, const std::filesystem::path& program, const std::vector<st
 #endif
   if (err == 0 && detached) {
     err = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  }
+  // A detached program must not hold our standard streams: whoever reads our output through a
+  // pipe (a cron job, "$(...)") would wait for it to end as well.
+  for (int fd = 0; detached && err == 0 && fd <= 2; ++fd) {
+    err = posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                           0);
   }
   if (err == 0) {
     std::vector<char*> argv = Argv(program, params);

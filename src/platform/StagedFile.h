@@ -1,13 +1,15 @@
 #pragma once
 
 // A new file that takes a target's place only when it is complete: it is written under a
-// temporary name in the target's directory (created exclusively, with an unpredictable name,
-// never through a link), flushed, and renamed over the target. Until then the target keeps its
-// old content; a staged file that is never committed is removed.
+// temporary name in the target's directory (created exclusively, with a short unpredictable name,
+// never through a link, with the permission bits the umask allows), flushed, and renamed over the
+// target. Until then the target keeps its old content; a staged file that is never committed is
+// removed, also when SIGINT, SIGTERM or SIGHUP ends the program meanwhile.
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace vz::platform {
 
@@ -23,10 +25,12 @@ class StagedFile {
   int fd() const { return fd_; }
   const std::filesystem::path& path() const { return temp_; }
 
-  // Flushes the file, gives it the permission bits of the file it replaces (newMode when there
-  // is none), renames it over the target and flushes the directory. Returns 0 or an errno value;
-  // on failure the target is as it was and the temporary file is gone.
-  int Commit(mode_t newMode);
+  // Flushes the file, gives it the read, write and execute bits of the file it replaces (newMode
+  // when there is none, else those the umask gave it; never set-user-ID, set-group-ID or sticky),
+  // renames it over the target, flushes the directory. With replace false an existing target is
+  // left alone and EEXIST returned. Returns 0 or an errno value; on failure the target is as it
+  // was and the temporary file is gone.
+  int Commit(std::optional<mode_t> newMode = std::nullopt, bool replace = true);
 
  private:
   void Discard();
@@ -34,6 +38,7 @@ class StagedFile {
   std::filesystem::path target_;
   std::filesystem::path temp_;
   int fd_ = -1;
+  int pending_ = -1;
 };
 
 // Copies source to target through a staged file. A file it replaces keeps its permission bits;

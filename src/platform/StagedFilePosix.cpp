@@ -3,12 +3,35 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/MoveIntoPlace.h"
+#include "platform/PendingFiles.h"
 #include "platform/StagedFile.h"
 
 namespace vz::platform {
+namespace {
+
+// Renames from to to unless to exists (EEXIST then), in one step where the system can.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return errno;
+  }
+#endif
+  // A file system without that rename: a link never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    return errno;
+  }
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
 
 StagedFile::~StagedFile() {
   Discard();
@@ -23,38 +46,54 @@ void StagedFile::Discard() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  ForgetPendingFile(pending_);
+  pending_ = -1;
 }
 
 int StagedFile::Open(const std::filesystem::path& target) {
   Discard();
   target_ = target;
   const std::filesystem::path dir = target.parent_path();
-  return CreateUniqueFile(dir.empty() ? std::filesystem::path(".") : dir,
-                          "." + target.filename().string() + ".", temp_, fd_);
+  // A short name of its own, not the target's name with something added: a target name of the
+  // longest length a directory allows must still have room for its temporary file.
+  int err = CreateUniqueFile(dir.empty() ? std::filesystem::path(".") : dir, ".vz-", temp_, fd_);
+  if (err == 0) {
+    pending_ = RegisterPendingFile(temp_);
+  }
+  return err;
 }
 
-int StagedFile::Commit(mode_t newMode) {
+int StagedFile::Commit(std::optional<mode_t> newMode, bool replace) {
   if (fd_ < 0) {
     return EBADF;
   }
   struct stat old {};
-  mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : (newMode & 07777);
+  std::optional<mode_t> mode = newMode;
+  if (::stat(target_.c_str(), &old) == 0) {
+    mode = old.st_mode;
+  }
   int err = 0;
-  if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
+  if (mode && ::fchmod(fd_, *mode & 0777) != 0) {
+    err = errno;
+  }
+  if (err == 0 && ::fsync(fd_) != 0) {
     err = errno;
   }
   if (::close(fd_) != 0 && err == 0) {
     err = errno;
   }
   fd_ = -1;
-  if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    err = errno;
+  if (err == 0) {
+    err = replace ? (::rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno)
+                  : RenameNoReplace(temp_, target_);
   }
   if (err != 0) {
     Discard();
     return err;
   }
   temp_.clear();
+  ForgetPendingFile(pending_);
+  pending_ = -1;
   std::filesystem::path dir = target_.parent_path();
   int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

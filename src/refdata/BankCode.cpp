@@ -96,13 +96,13 @@ namespace {
 // What the search of a file or of one of its parts found.
 struct TSearchPart {
   std::vector<TFoundBranch> Found;
-  bool Ended = false;  // a zero byte ended the text: nothing after it counts
   std::exception_ptr Error;
 };
 
 // Searches what file reads for the branches whose names hold every keyword (none: there is no
 // keyword to search for; every line is still checked). rarest is the keyword looked for
-// first; null: chosen from the start of the text.
+// first; null: chosen from the start of the text. A faulty line or a zero byte raises the error
+// loading the list would (ForEachRecordLineOfReader).
 TSearchPart SearchPart(TFileReader& file, const std::vector<std::string>& keywords, bool none,
                        const std::string* rarest) {
   TSearchPart part;
@@ -113,7 +113,7 @@ TSearchPart SearchPart(TFileReader& file, const std::vector<std::string>& keywor
   size_t nextHit = 0;
   const char* window = nullptr;
   try {
-    part.Ended = !ForEachRecordLineOfReader<TBankCode::FieldCount, false>(
+    ForEachRecordLineOfReader<TBankCode::FieldCount, false>(
         file,
         [&](std::string_view text, size_t) {
           if (none) {
@@ -148,8 +148,10 @@ TSearchPart SearchPart(TFileReader& file, const std::vector<std::string>& keywor
           if (NameHoldsKeywords(name, keywords)) {
             part.Found.push_back({std::string(pieces[2]), std::string(name)});
           }
-        });
+        },
+        [&] { part.Found.clear(); });  // nothing of a file with a zero byte is used
   } catch (...) {
+    part.Found.clear();
     part.Error = std::current_exception();
   }
   return part;
@@ -180,23 +182,30 @@ std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
   // A large file is searched in two halves at once, one beside the other; a branch list of
   // 150,000 lines is over 10 MB.
   constexpr size_t kSplitFrom = size_t{2} << 20;
-  std::error_code error;
-  size_t size = 0;
-  if (!none && std::filesystem::is_regular_file(path, error)) {
-    size = static_cast<size_t>(std::filesystem::file_size(path, error));
-  }
-  const size_t split = !error && size >= kSplitFrom ? SplitPoint(path, size) : 0;
-  const auto inOnePiece = [&] {
-    TFileReader file(path);
+  const auto inOnePiece = [&](TFileReader& file) {
     TSearchPart whole = SearchPart(file, keywords, none, nullptr);
     if (whole.Error) {
       std::rethrow_exception(whole.Error);
     }
     return std::move(whole.Found);
   };
-  if (split == 0) {
-    return inOnePiece();
+  size_t split = 0;
+  {
+    TFileReader file(path);
+    if (!none && file.Size() >= kSplitFrom) {
+      split = SplitPoint(path, file.Size());
+    }
+    if (split == 0) {
+      return inOnePiece(file);
+    }
   }
+  // A fault or a zero byte in either half: the file is searched again in one pass, which
+  // raises the error as loading the list would, the line counted from the file's start and a
+  // zero byte anywhere outweighing a faulty line.
+  const auto again = [&] {
+    TFileReader file(path);
+    return inOnePiece(file);
+  };
   // The keyword looked for is chosen from the start of the file, as for a search in one piece.
   std::string sample(65536, '\0');
   {
@@ -216,7 +225,7 @@ std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
       }
     });
   } catch (const std::system_error&) {
-    return inOnePiece();  // no thread to be had
+    return again();  // no thread to be had
   }
   TSearchPart first;
   try {
@@ -226,16 +235,8 @@ std::vector<TFoundBranch> SearchBranchFile(const std::filesystem::path& path,
     first.Error = std::current_exception();
   }
   secondHalf.join();
-  // As one pass over the file: the first half's fault comes first, and a zero byte in it ends
-  // the text.
-  if (first.Error) {
-    std::rethrow_exception(first.Error);
-  }
-  if (first.Ended) {
-    return std::move(first.Found);
-  }
-  if (second.Error) {
-    std::rethrow_exception(second.Error);
+  if (first.Error || second.Error) {
+    return again();
   }
   first.Found.insert(first.Found.end(), std::make_move_iterator(second.Found.begin()),
                      std::make_move_iterator(second.Found.end()));

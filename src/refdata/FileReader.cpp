@@ -1,68 +1,63 @@
 #include "refdata/FileReader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "common/Errors.h"
-#include "common/TextFile.h"
+#include "platform/Files.h"
 
 namespace vz {
 
 TFileReader::TFileReader(const std::filesystem::path& path) : path_(path) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) {
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!error && in->is_open()) {
-      size_ = static_cast<size_t>(std::min<uintmax_t>(size, SIZE_MAX));
-      in_ = std::move(in);
-      return;
-    }
+  if (int err = platform::OpenRegularFile(path, fd_, &size_)) {
+    RaiseCannotOpen(path, err);
   }
-  // The common reader raises the program's error with the system's reason, and reads what has
-  // no size of its own.
-  whole_ = ReadFileBytes(path);
-  size_ = whole_.size();
 }
 
-TFileReader::TFileReader(const std::filesystem::path& path, size_t from, size_t to) : path_(path) {
-  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!in->is_open()) {
-    RaiseCannotOpen(path, errno);
-  }
-  in->seekg(static_cast<std::streamoff>(from));
-  if (!*in) {
-    RaiseCannotOpen(path, EIO);
-  }
-  in_ = std::move(in);
-  size_ = to > from ? to - from : 0;
+TFileReader::TFileReader(const std::filesystem::path& path, size_t from, size_t to)
+    : TFileReader(path) {
+  const size_t end = std::min(to, size_);
+  from_ = std::min(from, end);
+  size_ = end - from_;
   left_ = size_;
+  if (int err = platform::SeekFile(fd_, from_)) {
+    RaiseCannotOpen(path_, err);
+  }
 }
 
-TFileReader::~TFileReader() = default;
+TFileReader::~TFileReader() {
+  if (fd_ >= 0) {
+    platform::CloseInputFile(fd_);
+  }
+}
 
 size_t TFileReader::Read(char* to, size_t most) {
-  if (!in_) {
-    const size_t n = std::min(most, whole_.size() - wholeRead_);
-    std::memcpy(to, whole_.data() + wholeRead_, n);
-    wholeRead_ += n;
-    return n;
-  }
   most = std::min(most, left_);
   if (most == 0) {
     return 0;
   }
-  in_->read(to, static_cast<std::streamsize>(most));
-  if (in_->bad()) {
-    RaiseCannotOpen(path_, EIO);
+  size_t got = 0;
+  if (int err = platform::ReadFromFile(fd_, to, most, got)) {
+    RaiseCannotOpen(path_, err);
   }
-  const size_t got = static_cast<size_t>(in_->gcount());
   if (left_ != SIZE_MAX) {
     left_ -= got;
   }
   return got;
+}
+
+std::string TFileReader::ReadAgain() {
+  std::string bytes;
+  int err = platform::SeekFile(fd_, from_);
+  if (err == 0) {
+    err = platform::ReadOpenFile(fd_, bytes);
+  }
+  if (err != 0) {
+    RaiseCannotOpen(path_, err);
+  }
+  if (left_ != SIZE_MAX) {
+    bytes.resize(std::min(bytes.size(), size_));  // a part is read again up to its end only
+  }
+  return bytes;
 }
 
 }  // namespace vz

@@ -23,8 +23,8 @@ std::unique_ptr<TPayeeAccount> MakePayee(const std::string_view* pieces) {
 }  // namespace
 
 void TPayeeAccountList::LoadFile(const std::filesystem::path& path) {
-  std::string bytes = ReadFileBytes(path);
-  ForEachRecordLine<FieldCount>(bytes, [&](const std::string_view* pieces) {
+  std::string bytes = ReadTextFileBytes(path);
+  ForEachRecordLineOfFile<FieldCount>(bytes, path, [&](const std::string_view* pieces) {
     held_.push_back(MakePayee(pieces));
     entries_.push_back({held_.back()->AccountNo, held_.back().get()});
   });

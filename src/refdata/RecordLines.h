@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -24,6 +25,7 @@
 #endif
 
 #include "common/Errors.h"
+#include "common/TextFile.h"
 
 namespace vz::record_lines {
 
@@ -174,6 +176,12 @@ class TRecordLineScanner {
   // Offset of the line being cut: the text before it is no longer needed.
   size_t LineStart() const { return lineStart_; }
 
+  // The number (from 1) of the last line cut: the line of a fault that make or the scanner
+  // raised.
+  size_t Line() const { return lines_; }
+  // The line (from 1) in which a zero byte ended the text, 0 while none did.
+  size_t ZeroLine() const { return zeroLine_; }
+
   // The text now starts at base, and the first shift bytes of the old text are gone: after a
   // window moved the unfinished line to its start, or grew.
   void Rebase(const char* base, size_t shift) {
@@ -251,6 +259,7 @@ class TRecordLineScanner {
     lineStart_ = lineStart;
     if (zeroAt != SIZE_MAX) {
       metZero_ = true;
+      zeroLine_ = lines_ + 1;
       Finish(zeroAt, make);
     }
   }
@@ -266,6 +275,7 @@ class TRecordLineScanner {
 
   template <class F>
   void EndLine(size_t lineStart, size_t pieceStart, size_t count, size_t end, F& make) {
+    ++lines_;
     if (end != lineStart && base_[lineStart] == '#') {
       return;
     }
@@ -297,12 +307,26 @@ class TRecordLineScanner {
   uint64_t pending_ = 0;    // the last block ended on a lead byte
   bool ended_ = false;
   bool metZero_ = false;
+  size_t lines_ = 0;  // lines cut so far, comment lines and the one being made included
+  size_t zeroLine_ = 0;
 };
 
 template <size_t FieldCount, class F>
 void ForEachRecordLine(std::string_view text, F&& make) {
   TRecordLineScanner<FieldCount> scanner(text.data());
   scanner.Feed(text.size(), true, make);
+}
+
+// ForEachRecordLine for the text of the file at path: a fault raised while cutting a line is
+// raised again naming the file and the line (RaiseAtLine).
+template <size_t FieldCount, class F>
+void ForEachRecordLineOfFile(std::string_view text, const std::filesystem::path& path, F&& make) {
+  TRecordLineScanner<FieldCount> scanner(text.data());
+  try {
+    scanner.Feed(text.size(), true, make);
+  } catch (const Error& fault) {
+    RaiseAtLine(fault, path, scanner.Line());
+  }
 }
 
 }  // namespace vz

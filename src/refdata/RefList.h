@@ -67,7 +67,8 @@ class TCodeList : public TRefList<T> {
   ~TCodeList() { ClearRecords(); }
 
   // Reads the whole file and adds each line as AddLine does; does not clear the list first.
-  // Raises "Cannot open file ..." when the file cannot be read.
+  // Raises "Cannot open file ..." when the file cannot be read; a faulty line's error names the
+  // file and the line. A file with a zero byte adds nothing.
   void LoadFile(const std::filesystem::path& path);
   // Skips a comment line; otherwise builds a record from the line's pieces and appends it.
   void AddLine(std::string_view line);
@@ -79,6 +80,8 @@ class TCodeList : public TRefList<T> {
  protected:
   // Appends the record of a line's pieces, copying its fields into the arenas.
   void AddPieces(const std::string_view* pieces, bool sourceSlack);
+  // Drops the entries from position count on.
+  void DropEntriesFrom(size_t count);
   // Makes room for the records of a text of size bytes whose start is sample.
   void ReserveFor(std::string_view sample, size_t size);
 

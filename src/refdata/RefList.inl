@@ -17,15 +17,19 @@ namespace vz {
 template <class T>
 void TCodeList<T>::LoadFile(const std::filesystem::path& path) {
   bool first = true;
-  ForEachRecordLineOfFile<T::FieldCount>(
-      path,
+  TFileReader file(path);
+  const size_t entriesBefore = this->entries_.size();
+  ForEachRecordLineOfReader<T::FieldCount>(
+      file,
       [&](std::string_view window, size_t fileSize) {
         if (first) {
           ReserveFor(window, fileSize);
           first = false;
         }
       },
-      [this](const std::string_view* pieces) { AddPieces(pieces, true); });
+      [this](const std::string_view* pieces) { AddPieces(pieces, true); },
+      // Nothing of a file with a zero byte is used.
+      [&] { DropEntriesFrom(entriesBefore); });
 }
 
 template <class T>
@@ -84,6 +88,20 @@ void TCodeList<T>::ReserveFor(std::string_view sample, size_t size) {
   } catch (const std::bad_alloc&) {
     // Grow as the lines come instead.
   }
+}
+
+template <class T>
+void TCodeList<T>::DropEntriesFrom(size_t count) {
+  if (count == 0) {
+    ClearRecords();
+    return;
+  }
+  // The records stay in the store, unseen, until the list is cleared.
+  this->entries_.resize(count);
+  while (!spanStarts_.empty() && spanStarts_.back() >= count) {
+    spanStarts_.pop_back();
+  }
+  nextName_ = nullptr;  // the next name starts a stretch of its own
 }
 
 template <class T>

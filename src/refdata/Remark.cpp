@@ -5,7 +5,7 @@
 namespace vz {
 
 void TRemarkList::LoadFile(const std::filesystem::path& path) {
-  const std::string& text = texts_.emplace_back(ReadFileBytes(path));
+  const std::string& text = texts_.emplace_back(ReadTextFileBytes(path));
   ForEachLine(text, [&](std::string_view line) { entries_.push_back({line, nullptr}); });
 }
 

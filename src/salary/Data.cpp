@@ -140,14 +140,16 @@ class ProgressScope {
   const TImportProgress& progress_;
 };
 
-// Walks rows 1 to sheet.RowCount() in order, calling emit(texts) with the texts of the row's
+// Walks rows 1 to sheet.LastKeptRow() in order, calling emit(texts) with the texts of the row's
 // columns fields (see TDataList::ReadSheet), and the progress window after each. texts views the
 // sheet's own texts where they need no change, so that a payroll's texts are copied once, into
-// whatever emit stores.
+// whatever emit stores. Blank rows are what the check drops, so they are not made in bulk: none
+// after the last kept value, and at most MaxBlankRowRun in a row before a kept one (a value far
+// down a 2 KB workbook must not make a million empty lines).
 template <typename Emit>
 void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress& progress,
                  Emit&& emit) {
-  const size_t rows = sheet.RowCount();
+  const size_t rows = sheet.LastKeptRow();
   const size_t kept = std::min(columns, sheet.ColumnCount());
   ProgressScope scope(progress);
   ConvertedTexts converted = ConvertTexts(sheet, kept);
@@ -155,7 +157,7 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
   std::vector<std::string_view> texts(columns);
   std::vector<std::string> numbers(kept);  // the texts of the row's numbers
   size_t next = 0;
-  size_t r = 0;
+  size_t r = 0;  // the worksheet row last emitted
   auto addRow = [&] {
     ++r;
     emit(texts);
@@ -169,7 +171,14 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
     addRow();
   };
   sheet.ForEachRow([&](size_t row, const TCellValue* cells) {
-    while (r + 1 < row) {
+    if (row > rows) {
+      return;
+    }
+    for (size_t blank = 0; r + 1 < row; ++blank) {
+      if (blank == MaxBlankRowRun) {
+        r = row - 1;  // the rest of the run is left out
+        break;
+      }
       addEmptyRow();
     }
     for (size_t c = 0; c < kept; ++c) {
@@ -200,9 +209,6 @@ void ConvertRows(const TWorksheet& sheet, size_t columns, const TImportProgress&
     }
     addRow();
   });
-  while (r < rows) {
-    addEmptyRow();
-  }
 }
 
 }  // namespace
@@ -268,11 +274,12 @@ std::string DefaultSalaryFileName() {
 }
 
 std::vector<std::string> ReadSalaryFile(const std::filesystem::path& path) {
-  return ReadLines(path);
+  return SplitLines(ReadTextFileBytes(path));
 }
 
-void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  WriteLines(path, lines);
+void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                     bool replace) {
+  WriteLines(path, lines, replace);
 }
 
 const std::string& TDataList::Name(size_t index) const {
@@ -300,7 +307,7 @@ void TDataList::ImportExcel(const std::filesystem::path& path, const TImportProg
 
 void TDataList::ReadSheet(const TWorksheet& sheet, const TImportProgress& progress) {
   std::vector<Entry> entries;
-  entries.reserve(sheet.RowCount());
+  entries.reserve(sheet.LastKeptRow());
   ConvertRows(sheet, Layout.Fields.size(), progress,
               [&](const std::vector<std::string_view>& texts) {
                 entries.push_back({std::to_string(entries.size() + 1),
@@ -337,7 +344,7 @@ std::vector<std::string> ImportExcelFile(const std::filesystem::path& path, cons
                                          const TImportProgress& progress) {
   TWorksheet sheet = ReadWorkbook(path, config.Fields.size());
   std::vector<std::string> lines;
-  lines.reserve(sheet.RowCount());
+  lines.reserve(sheet.LastKeptRow());
   const std::string_view separator = FieldSeparator;
   try {
     ConvertRows(sheet, config.Fields.size(), progress,

@@ -42,12 +42,15 @@ std::string DefaultSalaryFileName(const DateTime& now);
 std::string DefaultSalaryFileName();
 
 // The lines of a standard salary file (CR LF, LF or CR end a line; bytes kept). Raises
-// "Cannot open file ..." when it cannot be read.
+// "Cannot open file ..." when it cannot be read, and an error naming the file and the line
+// when it holds a zero byte (nothing is returned then).
 std::vector<std::string> ReadSalaryFile(const std::filesystem::path& path);
 
 // Writes the lines, each followed by CR LF, replacing the file as a whole. Raises
-// "Cannot create file ..." (an existing file keeps its content) when it cannot be written.
-void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+// "Cannot create file ..." (an existing file keeps its content) when it cannot be written; with
+// replace false also when the file exists.
+void WriteSalaryFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                     bool replace = true);
 
 // The progress window during an import: Show once, Set after each row with the bare percentage
 // as caption ("37") and as position, Hide at the end whatever happens. Any may be empty.
@@ -56,6 +59,10 @@ struct TImportProgress {
   std::function<void(const std::string& caption, int position)> Set;
   std::function<void()> Hide;
 };
+
+// The most blank rows in a row that an import takes before a row with a value; the check drops
+// blank rows, so leaving out the rest changes no payment file.
+inline constexpr size_t MaxBlankRowRun = 10;
 
 // One worksheet row: the texts of its fields in field order.
 class TData : public std::vector<std::string> {
@@ -80,7 +87,9 @@ class TDataList {
   // ReadSheet). Errors name the file; the list is then unchanged.
   void ImportExcel(const std::filesystem::path& path, const TImportProgress& progress = {});
 
-  // Replaces the contents with rows 1 to sheet.RowCount(), each with the text of cells 1 to N
+  // Replaces the contents with rows 1 to sheet.LastKeptRow() (the used range's rows after it are
+  // blank in the kept columns, and the check drops blank rows; of a longer run of blank rows only
+  // the first MaxBlankRowRun are taken), each with the text of cells 1 to N
   // (N = the layout's number of fields): empty for an empty cell, text unchanged but converted
   // to GBK, numbers with at most 15 significant digits (FloatToStr15), booleans TRUE/FALSE,
   // dates as the reader formatted them. A character GBK cannot hold, the field separator "|"

@@ -236,7 +236,16 @@ void TBT::LoadText(std::string_view text) {
 }
 
 void TBT::LoadFile(const std::filesystem::path& path) {
-  LoadText(ReadFileBytes(path));
+  const std::string text = ReadTextFileBytes(path);
+  size_t line = 0;
+  try {
+    ForEachLine(text, [&](std::string_view each) {
+      ++line;
+      AddLine(each);
+    });
+  } catch (const Error& fault) {
+    RaiseAtLine(fault, path, line);
+  }
 }
 
 std::string TBT::SaveText() const {

@@ -93,7 +93,8 @@ class TBT {
   // raised; the records of the lines before it stay appended.
   void LoadText(std::string_view text);
   // LoadText of the file's bytes; raises "Cannot open file ..." (nothing added) when the file
-  // cannot be read.
+  // cannot be read, and an error naming the file and the line for a zero byte (nothing added)
+  // or a failing line (the error of AddLine, the file and the line after it).
   void LoadFile(const std::filesystem::path& path);
 
   // The batch as file text (an empty batch gives no bytes). Raises an error naming the record

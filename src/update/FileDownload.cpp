@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "common/Base64.h"
 #include "common/Errors.h"
@@ -44,6 +45,19 @@ std::string LoginTitle(const std::string& address) {
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view head) {
+  if (text.size() < head.size())
+    return false;
+  for (size_t i = 0; i < head.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != head[i])
+      return false;
+  }
+  return true;
 }
 
 // One GET of one address: the body goes block by block into a "UPD" temporary file.
@@ -116,7 +130,13 @@ class Transfer {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Once on HTTPS, a redirect may not fall back to plain HTTP: that would hand the download to
+    // whoever sits on the network. The library enforces it for an https address; the header
+    // check below also catches a chain that reached HTTPS from an http address.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     StartsWithNoCase(address, "https:") ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!s.CaFile.empty())
@@ -139,6 +159,27 @@ class Transfer {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     easy_ = easy;
+  }
+
+  // Refuses a redirect from an https address to an http one before the library follows it.
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const std::string_view line(data, size * count);
+    if (!StartsWithNoCase(line, "location:"))
+      return size * count;
+    long status = 0;
+    curl_easy_getinfo(transfer->easy_, CURLINFO_RESPONSE_CODE, &status);
+    const char* current = nullptr;
+    curl_easy_getinfo(transfer->easy_, CURLINFO_EFFECTIVE_URL, &current);
+    std::string_view target = line.substr(9);
+    while (!target.empty() && (target.front() == ' ' || target.front() == '\t'))
+      target.remove_prefix(1);
+    if (status >= 300 && status < 400 && current && StartsWithNoCase(current, "https:") &&
+        StartsWithNoCase(target, "http:")) {
+      transfer->downgraded_ = true;
+      return 0;
+    }
+    return size * count;
   }
 
   static size_t OnData(char* data, size_t size, size_t count, void* self) {
@@ -235,6 +276,9 @@ class Transfer {
       return Outcome::Cancelled;
     if (ioErrno_ != 0)
       return Outcome::IoError;
+    // A redirect from HTTPS to HTTP gets no answer from this side.
+    if (downgraded_ || (result == CURLE_UNSUPPORTED_PROTOCOL && httpStatus_ >= 300))
+      return Outcome::NoAnswer;
     // A connection that stays silent counts as no answer, whenever it falls silent.
     if (result == CURLE_OPERATION_TIMEDOUT)
       return Outcome::NoAnswer;
@@ -278,6 +322,7 @@ class Transfer {
   bool badStatus_ = false;
   bool cancelled_ = false;
   bool stopped_ = false;
+  bool downgraded_ = false;
   int ioErrno_ = 0;
   int fd_ = -1;
   std::filesystem::path tempPath_;
@@ -364,6 +409,19 @@ bool FileDownloader::DownloadFile(const std::string& address, const std::string&
       return false;
     }
     const std::string temp = transfer.TempPath().string();
+    bool accepted = true;
+    if (Events.Accept) {
+      try {
+        accepted = Events.Accept(temp);
+      } catch (...) {
+        dropTemporary();
+        throw;
+      }
+    }
+    if (!accepted) {
+      dropTemporary();
+      return false;
+    }
     if (!IsPlainFileName(name) || platform::MoveIntoPlace(temp, target) != 0) {
       log("Unable to rename file " + temp + " to " + target);
       return false;

@@ -8,8 +8,9 @@
 // Status messages go to Events.Status as numbers with their parameter:
 //   915 address     a download starts
 //   916 HTTP status the server answered 300 or above (after following up to 10 redirects)
-//   917 address     no answer: no connection, no HTTP answer, a TLS failure, or the connection
-//                   stayed silent for Settings.StallSeconds (also in the middle of the body)
+//   917 address     no answer: no connection, no HTTP answer, a TLS failure, a redirect from
+//                   an https address to an http one, or the connection stayed silent for
+//                   Settings.StallSeconds (also in the middle of the body)
 //   956             a login that Settings.Authenticate asked for was cancelled
 //   964             the cancel poll asked to stop
 // Two log lines go to Events.LogLine: "Unable to delete file " + path and
@@ -67,6 +68,9 @@ struct DownloadEvents {
   std::function<void()> Pump;
   // After the file has been put in place, with its path.
   std::function<void(const std::string& fileName)> OnFileDownloaded;
+  // Checks the whole file under its temporary name before it is put in place; false refuses it
+  // (the temporary file is deleted and the download fails, with no status of its own).
+  std::function<bool(const std::string& tempPath)> Accept;
   // Asks for a server login, titled `title`; fills both values and returns true for OK.
   // When absent, a login that is needed counts as cancelled.
   std::function<bool(const std::string& title, std::string& userID, std::string& password)> Login;

@@ -65,6 +65,7 @@ TFileDescription ReadFileDescription(const TProfileSection& section, const Prefi
   file.NewTime = section.ReadString("time");
   file.Mandatory = section.ReadFlag("mandatory");
   file.Hidden = section.ReadFlag("hidden");
+  file.Sha256 = section.ReadString("sha256");
   return file;
 }
 

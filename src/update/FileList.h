@@ -30,7 +30,10 @@ struct TFileDescription {
   std::string NewTime;       // "time" as written
   bool Mandatory = false;    // "mandatory" = 1
   bool Hidden = false;       // "hidden" = 1
-  bool Selected = false;     // chosen by the user; not in the file
+  // "sha256" as written: when not empty, the SHA-256 digest the download must have (64
+  // hexadecimal digits; any other text fails the entry).
+  std::string Sha256;
+  bool Selected = false;  // chosen by the user; not in the file
 };
 
 class TFileList {

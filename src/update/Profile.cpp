@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "common/AsciiCase.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "platform/Files.h"
@@ -63,16 +64,6 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool ParseProfileInteger(std::string_view text, int32_t& value) {
@@ -91,7 +82,7 @@ bool ParseProfileInteger(std::string_view text, int32_t& value) {
     }
     uint64_t magnitude = 0;
     for (char c : hex) {
-      const int digit = HexDigit(c);
+      const int digit = AsciiHexValue(c);
       if (digit < 0) {
         return false;
       }

@@ -1,12 +1,15 @@
 // DownloadFiles: every file entry fetched into the temporary directory and put in place.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "common/Gbk.h"
 #include "platform/MoveIntoPlace.h"
 #include "update/LocalPaths.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdateSigning.h"
 #include "update/UrlNames.h"
 
 namespace vz {
@@ -14,26 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ASCII letters in upper case; the bytes of double-byte characters stay as they are.
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (size_t pos = 0; pos < out.size(); pos += GbkCharLength(out, pos)) {
-    if (out[pos] >= 'a' && out[pos] <= 'z') {
-      out[pos] = static_cast<char>(out[pos] - 'a' + 'A');
-    }
-  }
-  return out;
-}
-
-bool EndsWith(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // True when the text still holds a directory prefix between braces that expansion left
 // unresolved ("{PF}\App\").
 bool HoldsUnexpandedPrefix(std::string_view text) {
-  const std::string upper = UpperAscii(text);
+  const std::string upper = GbkUpperAscii(text);
   for (const char* name : {"{WIN}", "{SYS}", "{APP}", "{TMP}", "{DOC}", "{PF}"}) {
     if (GbkFind(upper, name) != std::string::npos) {
       return true;
@@ -80,6 +67,15 @@ bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
     return false;
   };
 
+  // A digest that is given must be one: a typing error may not switch the check off.
+  std::optional<TSha256> digest;
+  if (!entry.Sha256.empty()) {
+    digest = ParseSha256(entry.Sha256);
+    if (!digest) {
+      return fail();
+    }
+  }
+
   // A target directory must be a whole absolute path: a relative one, or one whose prefix could
   // not be expanded, would be created wherever the working directory happens to be.
   fs::path targetDir;
@@ -97,21 +93,28 @@ bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
 
   const std::string tempDir = TempDir();
   const std::string name = FileNameFromURL(url);
-  if (!Download(url, tempDir)) {
+  // The digest is checked on the temporary file, so a file that is not the one announced never
+  // replaces anything, not even a component waiting for the updater.
+  std::function<bool(const std::string&)> accept;
+  if (digest) {
+    accept = [&digest](const std::string& tempPath) {
+      const std::optional<TSha256> actual = FileSha256(tempPath);
+      return actual && *actual == *digest;
+    };
+  }
+  if (!Download(url, tempDir, std::move(accept))) {
     return fail();
   }
   // Named as the downloader names it.
   const fs::path downloaded = fs::path(tempDir) / name;
 
-  // Files of the running program wait in the temporary directory for the updater. The test is a
-  // substring test of the names, as the control files expect.
-  if (GbkFind(UpperAscii(AppComponents()), UpperAscii(name)) != std::string::npos) {
+  // Files of the running program wait in the temporary directory for the updater.
+  if (IsAppComponent(name)) {
     appComponentFound_ = true;
     Status(StatusApplicationComponent, name);
     return true;
   }
-  const std::string upperName = UpperAscii(name);
-  if (targetDir.empty() || EndsWith(upperName, ".CAB") || EndsWith(upperName, ".PAT")) {
+  if (StaysInTempDir(entry, name)) {
     return true;
   }
   // Replaces a file whose name differs only in letter case under its existing name.
@@ -122,6 +125,15 @@ bool TUpdateEngine::DownloadEntry(size_t index, int& result) {
     return fail();
   }
   return true;
+}
+
+bool TUpdateEngine::IsAppComponent(const std::string& name) const {
+  return GbkFind(GbkUpperAscii(AppComponents()), GbkUpperAscii(name)) != std::string::npos;
+}
+
+bool TUpdateEngine::StaysInTempDir(const TFileDescription& entry, const std::string& name) {
+  const std::string upper = GbkUpperAscii(name);
+  return entry.TargetDir.empty() || upper.ends_with(".CAB") || upper.ends_with(".PAT");
 }
 
 }  // namespace vz

@@ -6,6 +6,7 @@
 
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "platform/Files.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MoveIntoPlace.h"
 #include "platform/NetworkState.h"
@@ -13,12 +14,14 @@
 #include "update/LocalPaths.h"
 #include "update/RunCommand.h"
 #include "update/UpdateLog.h"
+#include "update/UpdateSigning.h"
 #include "update/UrlNames.h"
 
 namespace vz {
 
 TUpdateEngine::TUpdateEngine()
-    : Prefixes(StandardPrefixes(GetAppDir())),
+    : UpdateKeysFile(GetProgramDir() / UpdateKeysFileName),
+      Prefixes(StandardPrefixes(GetAppDir())),
       ConnectionTest(&platform::NetworkAvailable),
       StartCommand([](const std::string& commandLine) { return StartCommandLine(commandLine); }) {}
 
@@ -140,8 +143,10 @@ void TUpdateEngine::RethrowPending() {
   }
 }
 
-bool TUpdateEngine::Download(const std::string& address, const std::string& directory) {
+bool TUpdateEngine::Download(const std::string& address, const std::string& directory,
+                             std::function<bool(const std::string& tempPath)> accept) {
   PrepareDownloader();
+  downloader_.Events.Accept = std::move(accept);
   pending_ = nullptr;
   const bool done = downloader_.DownloadFile(address, directory);
   // A login given in the dialog holds for the next downloads too.
@@ -216,7 +221,23 @@ int TUpdateEngine::GetUpdateControlFile() {
   }
   Status(StatusControlFileFound);
   controlFilePath_ = (std::filesystem::path(dir) / FileNameFromURL(address)).string();
-  profile_ = TProfile::Load(controlFilePath_);
+  // The bytes that are checked are the bytes that are read.
+  std::string bytes;
+  if (int error = platform::ReadWholeFile(controlFilePath_, bytes)) {
+    RaiseCannotOpen(controlFilePath_, error);
+  }
+  if (!SignatureAccepted(address, bytes)) {
+    // Nothing of a file that may not be the bank's is acted on.
+    platform::RemoveFile(controlFilePath_);
+    appUpdate_ = false;
+    appName_.clear();
+    appParams_.assign(1, ' ');
+    appComponents_.clear();
+    silentRestart_ = false;
+    Status(StatusInvalidSignature);
+    return 5;
+  }
+  profile_ = TProfile::Parse(std::move(bytes));
 
   int result = 0;
   if (SignatureCheck && profile_.ReadString("update", "signature") != Signature) {
@@ -238,6 +259,53 @@ int TUpdateEngine::GetUpdateControlFile() {
   appComponents_ = Expand(profile_.ReadString("application", "appcomps"));
   silentRestart_ = profile_.ReadFlag("application", "silentrestart");
   return result;
+}
+
+bool TUpdateEngine::SignatureAccepted(const std::string& address, const std::string& bytes) {
+  const std::vector<TUpdatePublicKey> keys = ReadUpdateKeys(UpdateKeysFile);
+  if (keys.empty() && !RequireSignature) {
+    return true;
+  }
+  bool tooLarge = false;
+  const std::optional<std::string> signature =
+      DownloadSignature(address + SignatureSuffix, tooLarge);
+  if (!signature && !tooLarge) {
+    return !RequireSignature;
+  }
+  const std::optional<TUpdateSignature> parsed =
+      signature ? ParseSignature(*signature) : std::nullopt;
+  return parsed && VerifySignature(bytes, *parsed, keys);
+}
+
+std::optional<std::string> TUpdateEngine::DownloadSignature(const std::string& address,
+                                                            bool& tooLarge) {
+  // A quiet download of its own: no status lines, no progress, and the run's cancelled state
+  // stays the control file's. The user interface stays alive and Cancel still works.
+  constexpr int64_t kMaxSignatureFile = 4096;
+  PrepareDownloader();
+  FileDownloader quiet;
+  quiet.Settings = downloader_.Settings;
+  quiet.Events.Pump = downloader_.Events.Pump;
+  quiet.Events.OnProgressCancel = downloader_.Events.OnProgressCancel;
+  quiet.Events.Accept = [&tooLarge](const std::string& tempPath) {
+    tooLarge = LocalFileSize(tempPath) > kMaxSignatureFile;
+    return !tooLarge;
+  };
+  pending_ = nullptr;
+  const std::string dir = TempDir();
+  const bool done = quiet.DownloadFile(address, dir);
+  RethrowPending();
+  if (!done) {
+    return std::nullopt;
+  }
+  const std::filesystem::path path = std::filesystem::path(dir) / FileNameFromURL(address);
+  std::string bytes;
+  const int error = platform::ReadWholeFile(path, bytes);
+  platform::RemoveFile(path);
+  if (error != 0) {
+    RaiseCannotOpen(path, error);
+  }
+  return bytes;
 }
 
 // ---------------------------------------------------------------- checks

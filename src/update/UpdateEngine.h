@@ -5,7 +5,9 @@
 //
 //   StartConnection        0 connected; 1 no network; 2 the session could not be opened;
 //                          3 dial-up failed (never dialled here)
-//   GetUpdateControlFile   0 read; 4 control file not found; 5 wrong signature
+//   GetUpdateControlFile   0 read; 4 control file not found; 5 wrong signature (the "signature"
+//                          key, or a signature file that is required, or present and
+//                          not verifying: then nothing of the file is read)
 //   CheckForUpdate         an UpdateCheckResult
 //   ProcessActions         0 go on; -1 the user declined the query
 //   GetWhatsNew            the lines of the text, or none
@@ -104,6 +106,14 @@ class TUpdateEngine {
   int TimeOut = 0;                         // connect time-out in ms; 0: the default
   std::string Signature = "UpdateEngine";  // expected "signature" of the control file
   bool SignatureCheck = false;
+  // Signed control files: the control file's address + ".sig" holds an Ed25519 signature of
+  // its bytes, checked against the public keys of UpdateKeysFile (initially UpdateKeys.txt in
+  // the program directory; a missing file has no keys). With RequireSignature a control file
+  // without a signature that verifies is refused. Without it a signature that is there must
+  // verify, and one that is missing is accepted; with no keys at all nothing is fetched, as
+  // there is nothing to check a signature against.
+  bool RequireSignature = false;
+  std::filesystem::path UpdateKeysFile;
   std::string DateFormat = "dd/mm/yyyy";  // form of the control file's dates and times
   char DateSeparator = '/';
   std::string TimeFormat = "hh:nn";
@@ -169,6 +179,9 @@ class TUpdateEngine {
   // After the what's-new or licence text arrived; may change it, or clear res to drop it.
   std::function<void(std::vector<std::string>& text, bool& res)> OnDownloadedWhatsNew;
   std::function<void(std::vector<std::string>& text, bool& res)> OnDownloadedEULA;
+  // Called by the user interface that ran the operations, after a run whose downloads all
+  // succeeded, once the connection is closed.
+  std::function<void()> OnSuccess;
   // Decides in place of the restart question.
   std::function<void(bool& allow)> OnAppRestart;
   // A host check of the update as a whole: "validatemsg" and "validateparam" of section
@@ -228,6 +241,13 @@ class TUpdateEngine {
   virtual int FinishUpdate();
   virtual void StopConnection();
   bool RestartNeeded() const;
+  // Whether DownloadFiles leaves the downloaded file `name` in the temporary directory for the
+  // updater: a file of the running program, by a substring test of the names as the control
+  // files expect.
+  bool IsAppComponent(const std::string& name) const;
+  // Whether DownloadFiles leaves the entry's file where it was downloaded: no target directory,
+  // a cabinet or a patch.
+  static bool StaysInTempDir(const TFileDescription& entry, const std::string& name);
   void CancelUpdate();
   // Status 959, the cancel poll, CheckHandOver, then the restart question "Shutdown
   // application to update executable files ?" (unless SilentRestart; OnAppRestart decides in its
@@ -248,7 +268,9 @@ class TUpdateEngine {
   // A status message by number, with the codes of the status table.
   void Status(int number, const std::string& param = {});
   // Downloads an address into a directory with this engine's settings and events.
-  bool Download(const std::string& address, const std::string& directory);
+  // accept, when set, checks the whole file before it is put in place (false fails the download).
+  bool Download(const std::string& address, const std::string& directory,
+                std::function<bool(const std::string& tempPath)> accept = {});
   std::optional<std::vector<std::string>> DownloadText(const std::string& address);
   // The settings the update checks work with.
   TUpdateCheckSettings CheckSettings();
@@ -259,6 +281,8 @@ class TUpdateEngine {
  private:
   void PrepareDownloader();
   void RethrowPending();
+  bool SignatureAccepted(const std::string& address, const std::string& bytes);
+  std::optional<std::string> DownloadSignature(const std::string& address, bool& tooLarge);
   bool DownloadEntry(size_t index, int& result);
   std::optional<std::vector<std::string>> GetText(const std::string& section, int number,
                                                   bool whatsNew);

@@ -1,5 +1,8 @@
 #include "update/UpdateEngineSetup.h"
 
+#include "common/ConstValues.h"
+#include "common/UpdateSettings.h"
+
 namespace vz {
 
 void SetupMainUpdateEngine(TUpdateEngine& engine, const std::filesystem::path& appDir) {
@@ -14,6 +17,7 @@ void SetupMainUpdateEngine(TUpdateEngine& engine, const std::filesystem::path& a
   engine.TimeSeparator = ':';
   engine.UpdateUpdate = TUpdateUpdate::dpPromptAll;
   engine.Prefixes = StandardPrefixes(appDir);
+  engine.RequireSignature = ReadRequireSignature(appDir / UpdateFileName);
 }
 
 }  // namespace vz

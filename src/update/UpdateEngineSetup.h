@@ -14,6 +14,8 @@ namespace vz {
 // update, signature "UpdateEngine", temporary directory ".", and asking before every download
 // (dpPromptAll) until the wizard makes a run silent; every other property at its default.
 // "{APP}" of the control files names appDir, the directory of the program's data files.
+// RequireSignature comes from the update settings file in appDir; the public keys are read
+// from the program directory when a control file arrives.
 void SetupMainUpdateEngine(TUpdateEngine& engine, const std::filesystem::path& appDir);
 
 }  // namespace vz

@@ -42,6 +42,14 @@ std::string RestartProgramPath(std::string_view programDir, std::string_view app
   std::string name(appName);
   std::replace(name.begin(), name.end(), '\\', '/');
   std::string path(programDir);
+  // "{APP}\x" in the control file arrives expanded: already the whole path.
+  std::string dir = path;
+  if (dir.empty() || dir.back() != '/') {
+    dir += '/';
+  }
+  if (name.size() > dir.size() && name.compare(0, dir.size(), dir) == 0) {
+    return name;
+  }
   if (!path.empty() && path.back() == '/' && !name.empty() && name.front() == '/') {
     name.erase(0, 1);
   } else if ((path.empty() || path.back() != '/') && (name.empty() || name.front() != '/')) {

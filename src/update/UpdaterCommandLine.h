@@ -39,7 +39,7 @@ struct UpdaterJob {
 };
 
 // The program to start again: programDir and appName joined by one "/" (never doubled); a "\"
-// of appName stands for "/".
+// of appName stands for "/". An appName that already starts with programDir is taken whole.
 std::string RestartProgramPath(std::string_view programDir, std::string_view appName);
 
 // The updater's parameters as one command line: id, " L " or " X ", the quoted-if-blank program

@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/TextFile.h"
+#include "platform/Files.h"
 
 namespace vz {
 namespace {
@@ -88,13 +89,15 @@ bool Utf16ToUtf8(std::string_view in, const char* from, std::string& out) {
 }  // namespace
 
 void ReadTextTableFile(const std::filesystem::path& path, char separator, TWorksheet& sheet) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > MaxTextTableBytes) {
-    RaiseWorkbookError(path,
-                       VZ_GBK("文件超过") + std::to_string(MaxTextTableBytes >> 20) + VZ_GBK("MB"));
+  std::string bytes;
+  if (int err = platform::ReadWholeFile(path, bytes, MaxTextTableBytes)) {
+    if (err == EFBIG) {
+      RaiseWorkbookError(
+          path, VZ_GBK("文件超过") + std::to_string(MaxTextTableBytes >> 20) + VZ_GBK("MB"));
+    }
+    RaiseCannotOpen(path, err);
   }
-  ReadTextTable(ReadFileBytes(path), separator, path, sheet);
+  ReadTextTable(bytes, separator, path, sheet);
 }
 
 void ReadTextTable(std::string_view bytes, char separator, const std::filesystem::path& path,
@@ -120,9 +123,9 @@ void ReadTextTable(std::string_view bytes, char separator, const std::filesystem
   } else if (!IsValidUtf8(text)) {
     sheet.TextIsGbk = true;  // not UTF-8: the program's own code page, bytes kept as they are
   }
-  size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) {
-    text = text.substr(0, zero);
+  // A zero byte is no text a spreadsheet exports; the rows after it would be lost unseen.
+  if (size_t line = LineOfZeroByte(text)) {
+    RaiseZeroByte(path, line);
   }
 
   const size_t n = text.size();
@@ -139,27 +142,42 @@ void ReadTextTable(std::string_view bytes, char separator, const std::filesystem
     while (!endOfRecord) {
       ++column;
       field.clear();
+      // A dropped column's text is passed over, not collected; a kept one's is bounded.
+      const bool kept = column <= sheet.ColumnCount();
+      bool any = false;
+      auto take = [&](char c) {
+        any = true;
+        if (!kept) {
+          return;
+        }
+        if (field.size() == TWorksheet::MaxCellCollectBytes) {
+          throw TCellTooLong(row, column);
+        }
+        field += c;
+      };
       if (i < n && text[i] == '"') {
         ++i;
         while (i < n) {
           if (text[i] == '"') {
             if (i + 1 < n && text[i + 1] == '"') {
-              field += '"';
+              take('"');
               i += 2;
               continue;
             }
             ++i;
             break;
           }
-          field += text[i++];
+          take(text[i++]);
         }
       }
       // Unquoted text, or what follows a closing quote, runs to the separator or line end.
       while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
-        field += text[i++];
+        take(text[i++]);
       }
-      if (!field.empty()) {
+      if (any && kept) {
         sheet.Set(row, column, TCellValue{TCellKind::Text, 0, field});
+      } else if (any) {
+        sheet.ExtendUsedRange(row);
       }
       if (i < n && text[i] == separator) {
         ++i;

@@ -1,12 +1,13 @@
 #include "workbook/Workbook.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <string>
 
 #include "common/AsciiCase.h"
 #include "common/Errors.h"
 #include "common/Gbk.h"
+#include "platform/Files.h"
 #include "workbook/CompoundFile.h"
 #include "workbook/CsvReader.h"
 #include "workbook/XlsReader.h"
@@ -58,49 +59,79 @@ bool LooksLikeMarkup(std::string_view head) {
                                   "分隔的.txt文件）"));
 }
 
-// The reader for the file's format, found from its first bytes.
-void ReadByContent(const std::filesystem::path& path, std::string_view head, TWorksheet& sheet) {
+// Reads the rest of the open file after head, at most cap bytes in all.
+std::string ReadRest(int fd, const std::filesystem::path& path, std::string_view head, size_t cap) {
+  std::string rest;
+  if (int err = platform::ReadOpenFile(fd, rest, cap - std::min(cap, head.size()))) {
+    if (err == EFBIG) {
+      RaiseWorkbookError(path, VZ_GBK("文件超过") + std::to_string(cap >> 20) +
+                                   VZ_GBK("MB，不是可以导入的工资表"));
+    }
+    RaiseCannotOpen(path, err);
+  }
+  rest.insert(0, head);
+  return rest;
+}
+
+// The reader for the file's format, found from its first bytes; the rest of the file is read
+// from the same descriptor, never by name again.
+void ReadByContent(int fd, const std::filesystem::path& path, std::string_view head,
+                   TWorksheet& sheet) {
   if (TCompoundFile::HasSignature(head)) {
-    ReadXlsFile(path, sheet);
+    ReadXlsBytes(ReadRest(fd, path, head, MaxXlsBytes), path, sheet);
     return;
   }
   if (head.substr(0, 4) == std::string_view("PK\3\4", 4)) {
-    ReadXlsxFile(path, sheet);
+    ReadXlsxBytes(ReadRest(fd, path, head, MaxXlsxFileBytes), path, sheet);
     return;
   }
   const std::string ext = LowerExtension(path);
+  char separator = '\t';
   if (ext == ".csv") {
-    ReadTextTableFile(path, ',', sheet);
+    separator = ',';
   } else if (ext == ".txt" || ext == ".tsv") {
-    ReadTextTableFile(path, '\t', sheet);
   } else if (ext == ".xls" && LooksLikeText(head)) {
     if (LooksLikeMarkup(head)) {
       RaiseWorkbookError(path, VZ_GBK("是网页（HTML）格式的表格，不是Excel工作簿；请在Excel中打开后"
                                       "另存为Excel工作簿（.xlsx）再导入"));
     }
-    ReadTextTableFile(path, '\t', sheet);
   } else {
     RaiseUnknownFormat(path);
   }
+  ReadTextTable(ReadRest(fd, path, head, MaxTextTableBytes), separator, path, sheet);
 }
+
+// Closes the descriptor when the read ends, also by an exception.
+struct InputFile {
+  int fd = -1;
+  ~InputFile() {
+    if (fd >= 0)
+      platform::CloseInputFile(fd);
+  }
+};
 
 }  // namespace
 
 TWorksheet ReadWorkbook(const std::filesystem::path& path, size_t columnCount) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    RaiseCannotOpen(path, errno);
+  InputFile file;
+  if (int err = platform::OpenRegularFile(path, file.fd)) {
+    RaiseCannotOpen(path, err);
   }
   char head[512] = {};
-  size_t got = std::fread(head, 1, sizeof head, file.get());
-  if (got < sizeof head && std::ferror(file.get())) {
-    RaiseCannotOpen(path, errno);
+  size_t got = 0;
+  while (got < sizeof head) {
+    size_t n = 0;
+    if (int err = platform::ReadFromFile(file.fd, head + got, sizeof head - got, n)) {
+      RaiseCannotOpen(path, err);
+    }
+    if (n == 0)
+      break;
+    got += n;
   }
-  file.reset();
 
   TWorksheet sheet(columnCount);
   try {
-    ReadByContent(path, std::string_view(head, got), sheet);
+    ReadByContent(file.fd, path, std::string_view(head, got), sheet);
   } catch (const TWorksheetTooLarge& e) {
     RaiseWorkbookError(path, e.what());
   }

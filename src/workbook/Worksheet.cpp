@@ -15,6 +15,32 @@ const TCellValue& EmptyCell() {
 TWorksheetTooLarge::TWorksheetTooLarge()
     : Error(VZ_GBK("工作表中的文字超过256MB，不是可以导入的工资表")) {}
 
+TCellTooLong::TCellTooLong(std::uint32_t row, std::uint32_t column)
+    : TWorksheetTooLarge(VZ_GBK("第") + std::to_string(row) + VZ_GBK("行,") +
+                         std::to_string(column) + VZ_GBK("列,文字超过") +
+                         std::to_string(TWorksheet::MaxCellChars) +
+                         VZ_GBK("个字符，不是工资表中的内容")) {}
+
+void TWorksheet::CheckCellText(std::uint32_t row, std::uint32_t column,
+                               std::string_view text) const {
+  if (text.size() <= MaxCellChars) {
+    return;  // never more characters than bytes
+  }
+  size_t chars = 0;
+  if (TextIsGbk) {
+    for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) {
+      ++chars;
+    }
+  } else {
+    for (unsigned char c : text) {
+      chars += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+  }
+  if (chars > MaxCellChars) {
+    throw TCellTooLong(row, column);
+  }
+}
+
 void TWorksheet::CountText(size_t bytes) {
   if (bytes > MaxTextBytes - textBytes_) {
     throw TWorksheetTooLarge();
@@ -79,7 +105,11 @@ TCellValue* TWorksheet::Set(std::uint32_t row, std::uint32_t column, TCellValue 
   if (column > columnCount_) {
     return nullptr;
   }
+  CheckCellText(row, column, value.Text);
   CountText(value.Text.size());
+  if (value.Kind != TCellKind::Empty && row > lastKeptRow_) {
+    lastKeptRow_ = row;
+  }
   TCellValue* cells = FindRow(row);
   if (!cells) {
     cells = AddRow(row);

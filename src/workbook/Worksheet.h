@@ -39,6 +39,15 @@ struct TCellValue {
 class TWorksheetTooLarge : public Error {
  public:
   TWorksheetTooLarge();
+
+ protected:
+  explicit TWorksheetTooLarge(const std::string& reason) : Error(reason) {}
+};
+
+// A kept cell's text is longer than TWorksheet::MaxCellChars; what() names row and column.
+class TCellTooLong : public TWorksheetTooLarge {
+ public:
+  TCellTooLong(std::uint32_t row, std::uint32_t column);
 };
 
 class TWorksheet {
@@ -51,6 +60,9 @@ class TWorksheet {
 
   // Rows of the used range: 0 when no cell holds a value.
   size_t RowCount() const { return rowCount_; }
+  // The last row whose kept cells hold a value: rows after it are blank as far as the kept
+  // columns go, however far the used range runs.
+  size_t LastKeptRow() const { return lastKeptRow_; }
   // Columns kept, counted from 1.
   size_t ColumnCount() const { return columnCount_; }
 
@@ -80,8 +92,19 @@ class TWorksheet {
 
   // Readers store each cell here. A value that is not Empty, in any column, extends the used
   // range; only columns up to ColumnCount() are kept. Returns the stored cell, or nullptr when the
-  // column is not kept. A stored cell stays where it is until the sheet goes.
+  // column is not kept. A stored cell stays where it is until the sheet goes. A kept text longer
+  // than MaxCellChars raises TCellTooLong.
   TCellValue* Set(std::uint32_t row, std::uint32_t column, TCellValue value);
+
+  // The longest text a kept cell may hold, in characters. A salary field (account, name, amount,
+  // purpose) is far shorter; a longer text is a damaged or hostile file, which must not end up
+  // in the payment file.
+  static constexpr size_t MaxCellChars = 4096;
+  // The most bytes a reader collects for one kept cell before the text is known to be too long,
+  // whatever its encoding or escapes (an escape "_x0041_" spells one character in seven bytes).
+  static constexpr size_t MaxCellCollectBytes = 8 * MaxCellChars;
+  // Raises TCellTooLong when text (UTF-8, or GBK when TextIsGbk) is longer than MaxCellChars.
+  void CheckCellText(std::uint32_t row, std::uint32_t column, std::string_view text) const;
 
   // The most text the kept cells may hold together. A payroll's is a few megabytes; a workbook
   // that repeats one long shared string in every cell must not fill the memory.
@@ -107,6 +130,7 @@ class TWorksheet {
 
   size_t columnCount_;
   size_t rowCount_ = 0;
+  size_t lastKeptRow_ = 0;
   size_t textBytes_ = 0;
   // Rows in the order they turned up; readers go row by row, so that is nearly always row order.
   std::vector<Row> rows_;

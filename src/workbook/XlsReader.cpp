@@ -11,6 +11,7 @@
 #include "common/Gbk.h"
 #include "common/LittleEndian.h"
 #include "common/TextFile.h"
+#include "platform/Files.h"
 #include "workbook/CompoundFile.h"
 
 namespace vz {
@@ -53,9 +54,6 @@ constexpr std::uint16_t kWorksheetSubstream = 0x0010;
   RaiseWorkbookError(path, VZ_GBK("是Excel 4.0或更早版本的工作簿，请在Excel中另存为Excel "
                                   "97-2003工作簿（.xls）或Excel工作簿（.xlsx）后再导入"));
 }
-
-// Text offsets are 32-bit, and no payroll comes near this size.
-constexpr std::uintmax_t kMaxXlsBytes = std::uintmax_t{1} << 30;
 
 [[noreturn]] void RaiseTooLarge(const Path& path) {
   RaiseWorkbookError(path, VZ_GBK("文件超过1GB，不是可以导入的工资表"));
@@ -676,6 +674,7 @@ bool XlsWorkbook::PutCell(SheetState& state, std::uint16_t type, std::string_vie
 }
 
 bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
+  sheet.TextIsGbk = gbk_;  // the cells' texts are counted in their own encoding
   SheetState state(sheet);
   RecordStream records(stream_, sheetOffset_);
   std::uint16_t type = 0;
@@ -719,7 +718,7 @@ bool XlsWorkbook::ReadFirstWorksheet(TWorksheet& sheet) {
 }  // namespace
 
 void ReadXlsBytes(std::string_view bytes, const Path& path, TWorksheet& sheet) {
-  if (bytes.size() > kMaxXlsBytes) {
+  if (bytes.size() > MaxXlsBytes) {
     RaiseTooLarge(path);
   }
   try {
@@ -750,11 +749,14 @@ void ReadXlsBytes(std::string_view bytes, const Path& path, TWorksheet& sheet) {
 }
 
 void ReadXlsFile(const Path& path, TWorksheet& sheet) {
-  std::error_code error;
-  if (std::filesystem::file_size(path, error) > kMaxXlsBytes && !error) {
-    RaiseTooLarge(path);
+  std::string bytes;
+  if (int err = platform::ReadWholeFile(path, bytes, MaxXlsBytes)) {
+    if (err == EFBIG) {
+      RaiseTooLarge(path);
+    }
+    RaiseCannotOpen(path, err);
   }
-  ReadXlsBytes(ReadFileBytes(path), path, sheet);
+  ReadXlsBytes(bytes, path, sheet);
 }
 
 }  // namespace vz

@@ -10,12 +10,16 @@
 // inline labels, numbers, RK and MULRK numbers, booleans, error values, the cached results of
 // formulas, and dates recognised by the cell's number format (1900 and 1904 date systems).
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
 #include "workbook/Workbook.h"
 
 namespace vz {
+
+// The largest .xls file read: text offsets are 32-bit, and no payroll comes near this size.
+inline constexpr size_t MaxXlsBytes = size_t{1} << 30;
 
 // Fills sheet from the first worksheet of the .xls file at path. Raises "Cannot open file ..."
 // when it cannot be read, otherwise a message naming the file when the workbook is damaged,

@@ -17,6 +17,7 @@
 #include "common/Errors.h"
 #include "common/Gbk.h"
 #include "common/Numbers.h"
+#include "platform/Files.h"
 
 namespace vz {
 namespace {
@@ -365,6 +366,8 @@ struct Relationship {
 class RelsHandler : public XmlHandler {
  public:
   std::vector<Relationship> items;
+  // Id to its place in items (the first of an id): a workbook of many sheets looks up each.
+  std::unordered_map<std::string, size_t> byId;
 
   void Start(std::string_view name, const char** attrs) override {
     if (name != "Relationship") {
@@ -378,6 +381,7 @@ class RelsHandler : public XmlHandler {
     const char* type = Attribute(attrs, "Type");
     const char* target = Attribute(attrs, "Target");
     if (id && type && target) {
+      byId.emplace(id, items.size());
       items.push_back({id, type, target});
     }
   }
@@ -390,12 +394,9 @@ class RelsHandler : public XmlHandler {
     }
     return nullptr;
   }
-  const Relationship* ById(std::string_view id) const {
-    for (const auto& r : items) {
-      if (r.id == id)
-        return &r;
-    }
-    return nullptr;
+  const Relationship* ById(const std::string& id) const {
+    auto found = byId.find(id);
+    return found == byId.end() ? nullptr : &items[found->second];
   }
 };
 
@@ -464,6 +465,8 @@ class StylesHandler : public XmlHandler {
 struct SharedRef {
   std::uint64_t index;
   TCellValue* cell;
+  std::uint32_t row;
+  std::uint32_t column;
 };
 
 class SheetHandler : public XmlHandler {
@@ -540,9 +543,20 @@ class SheetHandler : public XmlHandler {
   }
 
   void Characters(std::string_view text) override {
-    if (collect_) {
-      text_.append(text);
+    if (!collect_) {
+      return;
     }
+    if (dropped_) {
+      // A column the import drops: only whether it holds a value counts, never its text.
+      if (!sawValue_ && !TrimXmlSpace(text).empty()) {
+        sawValue_ = true;
+      }
+      return;
+    }
+    if (text.size() > TWorksheet::MaxCellCollectBytes - text_.size()) {
+      throw TCellTooLong(cellRow_, cellColumn_);
+    }
+    text_.append(text);
   }
 
  private:
@@ -603,7 +617,8 @@ class SheetHandler : public XmlHandler {
     unsigned long long style = 0;
     dateKind_ = s && ParseUnsigned(s, style) ? styles_.KindOfStyle(style) : TDateKind::None;
     inCell_ = true;
-    hasValue_ = hasInline_ = collect_ = inInline_ = inPhonetic_ = false;
+    hasValue_ = hasInline_ = collect_ = inInline_ = inPhonetic_ = sawValue_ = false;
+    dropped_ = column > sheet_.ColumnCount();
     value_.clear();
     inlineText_.clear();
   }
@@ -622,6 +637,10 @@ class SheetHandler : public XmlHandler {
 
   void EndCell() {
     inCell_ = false;
+    if (dropped_) {
+      EndDroppedCell();
+      return;
+    }
     TCellValue value;
     bool shared = false;
     std::uint64_t sharedIndex = 0;
@@ -668,7 +687,18 @@ class SheetHandler : public XmlHandler {
     }
     TCellValue* kept = sheet_.Set(cellRow_, cellColumn_, std::move(value));
     if (shared && kept) {
-      sharedRefs.push_back({sharedIndex, kept});
+      sharedRefs.push_back({sharedIndex, kept, cellRow_, cellColumn_});
+    }
+  }
+
+  // A cell of a dropped column extends the used range when it holds a value, as a kept one
+  // would: any stored value but a blank number (its text was never collected).
+  void EndDroppedCell() {
+    bool value = type_ == Type::InlineString ? hasInline_
+                 : type_ == Type::Number     ? hasValue_ && sawValue_
+                                             : hasValue_;
+    if (value) {
+      sheet_.ExtendUsedRange(cellRow_);
     }
   }
 
@@ -690,6 +720,8 @@ class SheetHandler : public XmlHandler {
   bool inPhonetic_ = false;
   bool hasValue_ = false;
   bool hasInline_ = false;
+  bool dropped_ = false;   // the cell's column is not kept
+  bool sawValue_ = false;  // a dropped cell's text held more than blanks
   std::string text_;
   std::string value_;
   std::string inlineText_;
@@ -720,6 +752,7 @@ class SharedStringsHandler : public XmlHandler {
       inItem_ = false;
       if (Wanted()) {
         std::string text = DecodeEscapes(std::move(text_));
+        sheet_.CheckCellText(refs_[next_].row, refs_[next_].column, text);
         while (next_ < refs_.size() && refs_[next_].index == index_) {
           sheet_.CountText(text.size());
           refs_[next_++].cell->Text = text;
@@ -735,9 +768,13 @@ class SharedStringsHandler : public XmlHandler {
   }
 
   void Characters(std::string_view text) override {
-    if (collect_) {
-      text_.append(text);
+    if (!collect_) {
+      return;
     }
+    if (text.size() > TWorksheet::MaxCellCollectBytes - text_.size()) {
+      throw TCellTooLong(refs_[next_].row, refs_[next_].column);
+    }
+    text_.append(text);
   }
 
  private:
@@ -821,18 +858,11 @@ void ReadPackage(Package& package, TWorksheet& sheet) {
 }  // namespace
 
 void ReadXlsxFile(const std::filesystem::path& path, TWorksheet& sheet) {
-  int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (!zip) {
-    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) {
-      RaiseCannotOpen(path, errno);
-    }
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    RaiseZipError(path, error);
+  std::string bytes;
+  if (int err = platform::ReadWholeFile(path, bytes, MaxXlsxFileBytes)) {
+    RaiseCannotOpen(path, err);
   }
-  Package package(zip, path);
-  ReadPackage(package, sheet);
+  ReadXlsxBytes(bytes, path, sheet);
 }
 
 void ReadXlsxBytes(std::string_view bytes, const std::filesystem::path& path, TWorksheet& sheet) {

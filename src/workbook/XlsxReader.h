@@ -18,6 +18,8 @@
 namespace vz {
 
 inline constexpr size_t MaxXlsxPartBytes = size_t{256} << 20;
+// The largest .xlsx file read (it is held in memory while its parts are inflated).
+inline constexpr size_t MaxXlsxFileBytes = size_t{256} << 20;
 
 // Fills sheet from the first worksheet of the .xlsx file at path; raises a message naming the
 // file when it cannot be read.

@@ -41,7 +41,8 @@ TEST_F(BranchCli, SearchAndShow) {
 
 TEST_F(BranchCli, BrokenReferenceFilesAreErrors) {
   WriteData("CityCode.ini", "1101|110000|北京市|\r\n\r\n");
-  ExpectRun(Run({"branch", "show", "105290000011"}), {{}, "", "List index out of bounds (0)\n", 2});
+  ExpectRun(Run({"branch", "show", "105290000011"}),
+            {{}, "", "List index out of bounds (0)\n" + AtLine(DataDir() / "CityCode.ini", 2), 2});
   // The search reads the branch list only.
   ExpectRun(Run({"branch", "search", "上海"}), {{}, "105290000011\t建行上海分行\n", "", 0});
   fs::remove(DataDir() / "BankCode.ini");

@@ -50,6 +50,11 @@ class CliFixture : public ::testing::Test {
   ScratchDir dir_;
 };
 
+// The line the companion adds under a fault found in a line of a file.
+inline std::string AtLine(const std::filesystem::path& file, int line) {
+  return "文件\"" + file.string() + "\"第" + std::to_string(line) + "行\n";
+}
+
 // One run and what it must give; Err is compared exactly unless ErrPrefix is set.
 struct CliCase {
   std::vector<std::string> Args;

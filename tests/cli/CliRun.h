@@ -24,16 +24,18 @@ inline std::filesystem::path CliExecutable() {
   return std::filesystem::path(VZ_STAGE_DIR) / "vavodozidirarer-cli";
 }
 
-// args without the program name; cwd empty: the test's own working directory.
-inline CliResult RunCli(const std::vector<std::string>& args,
-                        const std::filesystem::path& cwd = {}) {
+// program run with args (without the program name); cwd empty: the test's own working
+// directory.
+inline CliResult RunProgram(const std::filesystem::path& programPath,
+                            const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd = {}) {
   CliResult result;
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     return result;
   }
-  const std::string program = CliExecutable().string();
+  const std::string program = programPath.string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& arg : args) {
@@ -77,6 +79,13 @@ inline CliResult RunCli(const std::vector<std::string>& args,
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   return result;
+}
+
+// The companion run with args (without the program name); cwd empty: the test's own working
+// directory.
+inline CliResult RunCli(const std::vector<std::string>& args,
+                        const std::filesystem::path& cwd = {}) {
+  return RunProgram(CliExecutable(), args, cwd);
 }
 
 }  // namespace vz::test

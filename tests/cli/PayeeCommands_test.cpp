@@ -19,7 +19,9 @@ TEST_F(PayeeCli, ListsThePayeesInListOrderWithTheirBranchNames) {
             {{}, "6222002\t李四\t建行上海分行\n6222001\t张三\t\n6222003\t王五\t\n", "", 0});
 
   WriteData("PayeeAcccount.ini", "6222002|李四|\r\n");
-  ExpectRun(Run({"payee", "list"}), {{}, "", "List index out of bounds (2)\n", 2});
+  ExpectRun(
+      Run({"payee", "list"}),
+      {{}, "", "List index out of bounds (2)\n" + AtLine(DataDir() / "PayeeAcccount.ini", 1), 2});
 }
 
 TEST_F(PayeeCli, AMissingPayeeFileIsAnEmptyListAndStaysMissing) {

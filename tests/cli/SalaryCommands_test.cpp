@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <regex>
 
 #include "cli/CliFixture.h"
 #include "common/Config.h"
 #include "common/TextFile.h"
+#include "common/UtilLib.h"
 #include "salary/Data.h"
 #include "salary/SalaryInput.h"
 #include "salary/Sheet.h"
@@ -165,6 +169,113 @@ TEST_F(SalaryCli, BuildWithoutOutputUsesTheDefaultNameInTheCurrentDirectory) {
       << run.Out;
   EXPECT_EQ(m[1].str(), kGoodSummary);
   EXPECT_EQ(ReadFileBytes(work / m[2].str()), EditorSaves(good));
+}
+
+TEST_F(SalaryCli, BuildWithoutOutputNeverReplacesAFileUnlessForced) {
+  const std::string good = Input("good.txt", kGood);
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  // The default names of this second and the next few are taken, as by an earlier build.
+  const time_t now = ::time(nullptr);
+  for (time_t t = now; t < now + 5; ++t) {
+    struct tm local {};
+    ::localtime_r(&t, &local);
+    const DateTime when{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                        local.tm_hour,        local.tm_min,     local.tm_sec};
+    dir_.Write((fs::path("work") / GbkToPath(DefaultSalaryFileName(when))).string(), "first build");
+  }
+  const CliResult refused = Run({"salary", "build", good}, work);
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_EQ(refused.Out, "");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(refused.Err, m,
+                               std::regex("Cannot create file \"(代发工资_[0-9_]+\\.txt)\"\\. "
+                                          "File exists\n")))
+      << refused.Err;
+  EXPECT_EQ(ReadFileBytes(work / m[1].str()), "first build");
+
+  const CliResult forced = Run({"salary", "build", "--force", good}, work);
+  EXPECT_EQ(forced.Status, 0) << forced.Err;
+  const std::string written = forced.Out.substr(kGoodSummary.size());
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(ReadFileBytes(work / written.substr(0, written.size() - 1)), EditorSaves(good));
+}
+
+TEST_F(SalaryCli, BuildRefusesItsOwnInputAsOutputBeforeReadingAnything) {
+  const fs::path good = Input("good.txt", kGood);
+  fs::create_hard_link(good, dir_ / "hard.txt");
+  fs::create_symlink(good, dir_ / "soft.txt");
+  fs::remove(DataDir() / "Config.ini");  // read first of all were the input taken
+  for (const fs::path& out :
+       {good, dir_ / "hard.txt", dir_ / "soft.txt", dir_ / "." / "good.txt"}) {
+    SCOPED_TRACE(out);
+    ExpectRun(Run({"salary", "build", good.string(), "-o", out.string()}),
+              {{},
+               "",
+               "Cannot create file \"" + out.string() +
+                   "\". It is the input file; the payment file needs a name of its own\n",
+               2});
+  }
+  EXPECT_EQ(ReadFileBytes(good), G(kGood));
+}
+
+TEST_F(SalaryCli, SpecialFilesAreRefusedAsInputAndOutput) {
+  const std::string good = Input("good.txt", kGood);
+  const fs::path fifo = dir_ / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: reading it would wait for ever
+  fs::create_directory(dir_ / "folder");
+  const CliCase cases[] = {
+      {{"salary", "check", fifo.string()},
+       "",
+       "Cannot open file \"" + fifo.string() + "\". Not a regular file\n",
+       2},
+      {{"transfer", "check", fifo.string()},
+       "",
+       "Cannot open file \"" + fifo.string() + "\". Not a regular file\n",
+       2},
+      {{"salary", "check", "/dev/zero"},
+       "",
+       "Cannot open file \"/dev/zero\". Not a regular file\n",
+       2},
+      {{"salary", "build", good, "-o", fifo.string()},
+       "",
+       "Cannot create file \"" + fifo.string() + "\". Not a regular file\n",
+       2},
+      {{"salary", "build", good, "-o", "/dev/null"},
+       "",
+       "Cannot create file \"/dev/null\". Not a regular file\n",
+       2},
+      {{"salary", "build", good, "-o", (dir_ / "folder").string()},
+       "",
+       "Cannot create file \"" + (dir_ / "folder").string() + "\". Is a directory\n",
+       2},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    ExpectRun(Run(c.Args), c);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(SalaryCli, AZeroByteInTheInputIsAnErrorNamingFileAndLine) {
+  // Three rows, the zero byte in the second: none of them is taken.
+  const std::string input =
+      dir_.Write("zero.txt", G("6222020200112233|张三|1|工资|\r\n6222") + std::string(1, '\0') +
+                                 G("020200114455|李四|2|奖金|\r\n"
+                                   "6222020200116677|王五|3|奖金|\r\n"))
+          .string();
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  for (const char* command : {"check", "build"}) {
+    SCOPED_TRACE(command);
+    ExpectRun(
+        Run({"salary", command, input}, work),
+        {{},
+         "",
+         "文件\"" + input + "\"第2行含有零字节，不是可以读入的文本文件；文件中的内容都没有读入\n",
+         2});
+  }
+  EXPECT_TRUE(fs::is_empty(work));
 }
 
 TEST_F(SalaryCli, BuildWritesNothingWhenTheCheckFailsOrTheTargetCannotBeMade) {

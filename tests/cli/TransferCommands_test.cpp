@@ -47,11 +47,11 @@ TEST_F(TransferCli, CheckPrintsTheMessageLinesAndPassesOrFails) {
       {{"transfer", "check",
         Input("missing_bar.txt", Records(1, "5") + "5|6222|张三|102|102|\r\n")},
        "",
-       "List index out of bounds (5)\n",
+       "List index out of bounds (5)\n" + AtLine(dir_ / "missing_bar.txt", 2),
        2},
       {{"transfer", "check", Input("bad_amount.txt", "1,000|6222|张三|102|102|工资|\r\n")},
        "",
-       "'1,000' is not a valid floating point value\n",
+       "'1,000' is not a valid floating point value\n" + AtLine(dir_ / "bad_amount.txt", 1),
        2},
       {{"transfer", "check", missing},
        "",
@@ -95,8 +95,9 @@ TEST_F(TransferCli, ShowListsTheRecordsWithScreenAmountsAndBankNames) {
                                               "",
                                               0});
   ExpectRun(Run({"transfer", "show", Input("empty.txt", "")}), {{}, "", "", 0});
-  ExpectRun(Run({"transfer", "show", Input("blank_line.txt", "\r\n")}),
-            {{}, "", "List index out of bounds (0)\n", 2});
+  const std::string blank = Input("blank_line.txt", "\r\n");
+  ExpectRun(Run({"transfer", "show", blank}),
+            {{}, "", "List index out of bounds (0)\n" + AtLine(blank, 1), 2});
 }
 
 TEST_F(TransferCli, AFileTheEditorSavedChecksAndShowsAlike) {

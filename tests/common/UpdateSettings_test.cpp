@@ -58,5 +58,24 @@ TEST(ReadUpdateUrl, AFileThatCannotBeOpenedIsAnError) {
   }
 }
 
+TEST(ReadRequireSignature, OnlyTheValueOneRequiresIt) {
+  const struct {
+    std::string text;
+    bool required;
+  } cases[] = {
+      {"UPDATEURL_APP=http://h/a\r\nRequireSignature=1\r\n", true},
+      {"requiresignature= 1 \r\n", true},
+      {"RequireSignature=0\r\n", false},
+      {"RequireSignature=yes\r\n", false},
+      {"RequireSignature=\r\nRequireSignature=1\r\n", false},  // the first line counts
+      {"UPDATEURL_APP=http://h/a\r\n", false},
+  };
+  test::ScratchDir dir;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadRequireSignature(dir.Write(UpdateFileName, c.text)), c.required) << c.text;
+  }
+  EXPECT_FALSE(ReadRequireSignature(dir / "missing.ini"));
+}
+
 }  // namespace
 }  // namespace vz

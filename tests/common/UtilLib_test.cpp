@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/Errors.h"
 #include "common/TextFile.h"
 #include "support/TestSupport.h"
 
@@ -54,7 +55,16 @@ TEST(EnsureFile, CreatesOnlyWhenAskedAndNeverTouchesAnExistingFile) {
   EnsureFile(existing, true);
   EXPECT_EQ(ReadFileBytes(existing), "keep\r\n");
   EXPECT_EQ(std::filesystem::last_write_time(existing), before);
-  EnsureFile(dir / "no" / "c.ini", true);  // not reported
+
+  // The reason it cannot be made is the error, not the missing file the next read would find.
+  const std::filesystem::path unmakeable = dir / "b.ini" / "c.ini";
+  try {
+    EnsureFile(unmakeable, true);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file \"" + unmakeable.string() + "\". Not a directory");
+  }
 }
 
 // The test's own directory is writable, so it is the program directory for data as well.

@@ -55,11 +55,18 @@ TEST(Processes, RunAndWaitAndDetachedStartsTakeParametersAsTheyAre) {
   EXPECT_EQ(ReadFileBytes(out), "a b|$HOME|\"q\"|");
   EXPECT_EQ(RunAndWait(dir / "no such program", {}), ENOENT);
 
-  ASSERT_EQ(StartDetached("/bin/sh", {"-c", "pwd > w.tmp && mv w.tmp where.txt"}, dir.path()), 0);
+  // The detached program does not hold our standard streams.
+  ASSERT_EQ(StartDetached("/bin/sh",
+                          {"-c",
+                           "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); "
+                           "pwd > w.tmp && echo \"$fds\" >> w.tmp && mv w.tmp where.txt"},
+                          dir.path()),
+            0);
   for (int i = 0; i < 300 && !std::filesystem::exists(dir / "where.txt"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(ReadFileBytes(dir / "where.txt"), dir.path().string() + "\n");
+  EXPECT_EQ(ReadFileBytes(dir / "where.txt"),
+            dir.path().string() + "\n/dev/null\n/dev/null\n/dev/null\n");
 }
 
 }  // namespace

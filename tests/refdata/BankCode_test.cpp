@@ -140,16 +140,21 @@ TEST(BankCodeList, LineCases) {
     std::string text;
     Names names;
     std::string error;
+    size_t line = 0;
   } cases[] = {
       {"seven pieces", "1|2|3|4|5|n|7|8\r\n", {"n"}, ""},
       {"final bar after the sixth", "1|2|3|4|5|n|\r\n", {"n"}, ""},
       {"empty spare and name", "1|2|3|4|||\r\n", {""}, ""},
-      {"five fields and a bar", "1|2|3|4|5|\r\n", {}, "List index out of bounds (5)"},
+      {"five fields and a bar", "1|2|3|4|5|\r\n", {}, "List index out of bounds (5)", 1},
       {"faulty line keeps the ones before",
        "1|2|3|4|5|a\r\n1|2|3\r\n",
        {"a"},
-       "List index out of bounds (3)"},
-      {"blank line", "1|2|3|4|5|a\r\n\r\n", {"a"}, "List index out of bounds (0)"},
+       "List index out of bounds (3)",
+       2},
+      {"blank line", "1|2|3|4|5|a\r\n\r\n", {"a"}, "List index out of bounds (0)", 2},
+      // Nothing of a file with a zero byte is used, the lines before it neither.
+      {"zero byte", std::string("1|2|3|4|5|a\r\n1|2|3|4|5|b\0|c\r\n", 29), {}, "", 2},
+      {"zero byte after a faulty line", std::string("1|2|3|4|5|a\r\n\r\n1|2\0", 19), {}, "", 3},
   };
   for (const auto& c : cases) {
     test::ScratchDir dir;
@@ -160,7 +165,11 @@ TEST(BankCodeList, LineCases) {
     } catch (const Error& e) {
       error = e.what();
     }
-    EXPECT_EQ(error, c.error) << c.what;
+    const std::string expected = c.line == 0 ? c.error
+                                 : c.error.empty()
+                                     ? test::ZeroByteText(dir / "BankCode.ini", c.line)
+                                     : c.error + test::AtLineText(dir / "BankCode.ini", c.line);
+    EXPECT_EQ(error, expected) << c.what;
     Names names;
     for (const auto& e : list) {
       names.emplace_back(e.Text);
@@ -226,7 +235,10 @@ TEST(BankCodeList, WindowedReadingAgreesWithTheLineRules) {
     } catch (const Error& e) {
       error = e.what();
     }
-    EXPECT_EQ(error, expected.error) << round;
+    EXPECT_EQ(error, expected.error.empty()
+                         ? ""
+                         : expected.error + test::AtLineText(dir / "BankCode.ini", expected.line))
+        << round;
     ASSERT_EQ(list.Count(), expected.records.size()) << round;
     for (size_t i = 0; i < expected.records.size(); ++i) {
       const TBankCode& b = *list[i].Record;
@@ -271,6 +283,9 @@ TEST(SearchBranchFile, FindsWhatTheLoadedListFinds) {
        std::string(large).replace(large.size() / 2 + 5000, 1, 1, '\0'), false},
       {"fault in the second half", large + "1|2|3\r\n", false},
       {"fault in both halves", "1|2|3\r\n" + large + "1|2\r\n", false},
+      // A zero byte anywhere outweighs a faulty line before it.
+      {"fault in the first half, zero byte in the second",
+       "1|2|3\r\n" + std::string(large).replace(large.size() / 2 + 5000, 1, 1, '\0'), false},
   };
   const std::vector<Names> searches = {
       {G("工商"), G("朝阳")},

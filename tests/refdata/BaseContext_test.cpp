@@ -113,7 +113,8 @@ TEST(Context, FaultyContentEndsTheLoad) {
     TContext context(dir.path());
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+    EXPECT_EQ(e.what(),
+              "List index out of bounds (2)" + test::AtLineText(dir / PayeeAccountFileName, 1));
   }
   // An unreadable payee file fails like the others.
   fs::remove(dir / PayeeAccountFileName);

@@ -19,6 +19,7 @@ using Records = std::vector<std::vector<std::string>>;
 struct Parsed {
   Records records;
   std::string error;  // what() of the load error, empty when none
+  size_t line = 0;    // the line (from 1) of the error
   bool operator==(const Parsed&) const = default;
 };
 
@@ -28,6 +29,7 @@ Parsed ReferenceParse(std::string_view text) {
   Parsed out;
   try {
     ForEachLine(text, [&](std::string_view line) {
+      ++out.line;
       if (!line.empty() && line[0] == '#') {
         return;
       }
@@ -41,7 +43,9 @@ Parsed ReferenceParse(std::string_view text) {
     });
   } catch (const Error& e) {
     out.error = e.what();
+    return out;
   }
+  out.line = 0;
   return out;
 }
 

@@ -131,12 +131,14 @@ TEST(PayeeList, LoadCases) {
     std::string text;
     size_t count;
     std::string error;
+    size_t line = 0;
   } cases[] = {
       {"empty file", "", 0, ""},
       {"comment", "#note\r\n1|a|b|\r\n", 1, ""},
       {"without final bars", "1|a|b\r\n", 1, ""},
-      {"two fields", "1|a|b|\r\n2|a|\r\n", 1, "List index out of bounds (2)"},
-      {"blank line", "\r\n", 0, "List index out of bounds (0)"},
+      {"two fields", "#note\r\n1|a|b|\r\n2|a|\r\n", 1, "List index out of bounds (2)", 3},
+      {"blank line", "\r\n", 0, "List index out of bounds (0)", 1},
+      {"zero byte", std::string("1|a|b|\r\n2|a|b|\r\n\0", 17), 0, "", 3},
   };
   for (const auto& c : cases) {
     test::ScratchDir dir;
@@ -147,7 +149,11 @@ TEST(PayeeList, LoadCases) {
     } catch (const Error& e) {
       error = e.what();
     }
-    EXPECT_EQ(error, c.error) << c.what;
+    const std::string expected =
+        c.line == 0       ? c.error
+        : c.error.empty() ? test::ZeroByteText(dir / "PayeeAcccount.ini", c.line)
+                          : c.error + test::AtLineText(dir / "PayeeAcccount.ini", c.line);
+    EXPECT_EQ(error, expected) << c.what;
     EXPECT_EQ(list.Count(), c.count) << c.what;
   }
 }

@@ -39,6 +39,7 @@ TEST(CityList, LoadFileCases) {
     std::string text;
     std::vector<std::string> names;
     std::string error;
+    size_t line = 0;  // of the error
   };
   const Case cases[] = {
       {"crlf", G("1101|110000|北京市\r\n3101|310000|上海市\r\n"), {G("北京市"), G("上海市")}, ""},
@@ -55,13 +56,13 @@ TEST(CityList, LoadFileCases) {
       {"extra fields", "1|p|a|x|y\r\n", {"a"}, ""},
       {"empty name with bar", "1|p||\r\n", {""}, ""},
       {"blanks kept", " 1 | p | a \r\n", {" a "}, ""},
-      {"nul ends the text", std::string("1|p|a\r\n2|p|b\0garbage", 20), {"a", "b"}, ""},
+      {"a zero byte refuses the file", std::string("1|p|a\r\n2|p|b\0garbage", 20), {}, "", 2},
       {"invalid gbk bytes", "1|p|\xFF\x80\xFE\r\n", {"\xFF\x80\xFE"}, ""},
-      {"blank line", "1|p|a\r\n\r\n2|p|b\r\n", {"a"}, "List index out of bounds (0)"},
-      {"too few fields", "1|p|a\r\n2|p\r\n3|p|c\r\n", {"a"}, "List index out of bounds (2)"},
-      {"name missing", "1|p|a\r\n2|p|\r\n", {"a"}, "List index out of bounds (2)"},
-      {"line of blanks", "   \r\n", {}, "List index out of bounds (1)"},
-      {"trail byte 0x7C", "1|p\x81|a\r\n", {}, "List index out of bounds (2)"},
+      {"blank line", "1|p|a\r\n\r\n2|p|b\r\n", {"a"}, "List index out of bounds (0)", 2},
+      {"too few fields", "1|p|a\r\n2|p\r\n3|p|c\r\n", {"a"}, "List index out of bounds (2)", 2},
+      {"name missing", "1|p|a\r\n#\r\n2|p|\r\n", {"a"}, "List index out of bounds (2)", 3},
+      {"line of blanks", "   \r\n", {}, "List index out of bounds (1)", 1},
+      {"trail byte 0x7C", "1|p\x81|a\r\n", {}, "List index out of bounds (2)", 1},
   };
   for (const auto& c : cases) {
     test::ScratchDir dir;
@@ -72,7 +73,11 @@ TEST(CityList, LoadFileCases) {
     } catch (const Error& e) {
       error = e.what();
     }
-    EXPECT_EQ(error, c.error) << c.fault;
+    const std::string expected = c.line == 0 ? c.error
+                                 : c.error.empty()
+                                     ? test::ZeroByteText(dir / "CityCode.ini", c.line)
+                                     : c.error + test::AtLineText(dir / "CityCode.ini", c.line);
+    EXPECT_EQ(error, expected) << c.fault;
     EXPECT_EQ(Texts(list), c.names) << c.fault;
   }
 }

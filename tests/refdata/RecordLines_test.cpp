@@ -31,10 +31,13 @@ Records& Collect(Records& records, const std::string_view* pieces, size_t n) {
 template <size_t N>
 Parsed Fast(std::string_view text) {
   Parsed out;
+  TRecordLineScanner<N> scanner(text.data());
+  auto make = [&](const std::string_view* p) { Collect(out.records, p, N); };
   try {
-    ForEachRecordLine<N>(text, [&](const std::string_view* p) { Collect(out.records, p, N); });
+    scanner.Feed(text.size(), true, make);
   } catch (const Error& e) {
     out.error = e.what();
+    out.line = scanner.Line();
   }
   return out;
 }
@@ -43,8 +46,8 @@ Parsed Fast(std::string_view text) {
 template <size_t N>
 Parsed FastInParts(std::string_view text, size_t part) {
   Parsed out;
+  TRecordLineScanner<N> scanner(text.data());
   try {
-    TRecordLineScanner<N> scanner(text.data());
     auto make = [&](const std::string_view* p) { Collect(out.records, p, N); };
     for (size_t have = part; have < text.size(); have += part) {
       if (!scanner.Feed(have, false, make)) {
@@ -54,6 +57,7 @@ Parsed FastInParts(std::string_view text, size_t part) {
     scanner.Feed(text.size(), true, make);
   } catch (const Error& e) {
     out.error = e.what();
+    out.line = scanner.Line();
   }
   return out;
 }
@@ -63,8 +67,8 @@ Parsed FastInParts(std::string_view text, size_t part) {
 template <size_t N>
 Parsed Counted(std::string_view text, size_t part = 0) {
   Parsed out;
+  TRecordLineScanner<N, false> scanner(text.data());
   try {
-    TRecordLineScanner<N, false> scanner(text.data());
     auto make = [&](std::string_view line) {
       std::string_view pieces[N];
       Collect(out.records, pieces, SplitFields(line, pieces, N) == N ? N : 0);
@@ -77,6 +81,7 @@ Parsed Counted(std::string_view text, size_t part = 0) {
     scanner.Feed(text.size(), true, make);
   } catch (const Error& e) {
     out.error = e.what();
+    out.line = scanner.Line();
   }
   return out;
 }

@@ -30,7 +30,6 @@ TEST(RemarkList, EveryLineIsARemarkByteForByte) {
       {"a\r\n", {"a"}},
       {"\r\n", {""}},
       {"", {}},
-      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
       {"\xFF\x80\r\n", {"\xFF\x80"}},
   };
   for (const auto& [text, remarks] : cases) {
@@ -39,6 +38,19 @@ TEST(RemarkList, EveryLineIsARemarkByteForByte) {
     list.LoadFile(dir.Write("Remark.ini", text));
     EXPECT_EQ(Texts(list), remarks) << text;
   }
+}
+
+TEST(RemarkList, AZeroByteRefusesTheWholeFile) {
+  test::ScratchDir dir;
+  TRemarkList list;
+  const auto file = dir.Write("Remark.ini", std::string("a\r\nb\0c\r\nd", 9));
+  try {
+    list.LoadFile(file);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), test::ZeroByteText(file, 2));
+  }
+  EXPECT_EQ(list.Count(), 0u);
 }
 
 TEST(RemarkList, MissingFileRaisesCannotOpen) {

@@ -74,7 +74,7 @@ TEST(SalaryFile, RoundTripsLinesAndNamesTheFile) {
   EXPECT_EQ(DefaultSalaryFileName().rfind(G("代发工资_"), 0), 0u);
 }
 
-TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
+TEST(DataList, ReadSheetTakesTheRowsUpToTheLastKeptValue) {
   TWorksheet sheet(5);
   sheet.Set(3, 1, Text("6222"));
   sheet.Set(3, 2, Text("Li"));
@@ -96,17 +96,15 @@ TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
                            [&](const std::string& text, int p) { steps.emplace_back(text, p); },
                            [&] { ++hidden; }};
   list.ReadSheet(sheet, progress);
-  EXPECT_EQ(list.ToLines("|"),
-            (Lines{"|||", "|||", "6222|Li|150|", "622202123456789|150.5|1234.56|",
-                   "TRUE|2024-03-05|0|", "|||"}));
-  EXPECT_EQ(list.Count(), 6u);
+  EXPECT_EQ(list.ToLines("|"), (Lines{"|||", "|||", "6222|Li|150|",
+                                      "622202123456789|150.5|1234.56|", "TRUE|2024-03-05|0|"}));
+  EXPECT_EQ(list.Count(), 5u);
   EXPECT_EQ(list.Name(2), "3");
   EXPECT_EQ(list.Data(2), (TData{"6222", "Li", "150"}));
-  EXPECT_EQ(list.ToLines(","),
-            (Lines{",,,", ",,,", "6222,Li,150,", "622202123456789,150.5,1234.56,",
-                   "TRUE,2024-03-05,0,", ",,,"}));
+  EXPECT_EQ(list.ToLines(","), (Lines{",,,", ",,,", "6222,Li,150,",
+                                      "622202123456789,150.5,1234.56,", "TRUE,2024-03-05,0,"}));
   EXPECT_EQ(steps, (std::vector<std::pair<std::string, int>>{
-                       {"16", 16}, {"33", 33}, {"50", 50}, {"66", 66}, {"83", 83}, {"100", 100}}));
+                       {"20", 20}, {"40", 40}, {"60", 60}, {"80", 80}, {"100", 100}}));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(hidden, 1);
 
@@ -118,7 +116,7 @@ TEST(DataList, ReadSheetTakesEveryRowOfTheUsedRange) {
   TConfig none;
   TDataList bare(none);
   bare.ReadSheet(sheet);
-  EXPECT_EQ(bare.ToLines("|"), Lines(6, ""));
+  EXPECT_EQ(bare.ToLines("|"), Lines(5, ""));
   bare.ReadSheet(TWorksheet(0));
   EXPECT_EQ(bare.Count(), 0u);
 }

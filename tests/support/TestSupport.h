@@ -32,6 +32,17 @@ inline std::string G(std::string_view utf8) {
   return Utf8ToGbk(utf8);
 }
 
+// What a fault found in a line of a file gets after its own text: the file and the line.
+inline std::string AtLineText(const std::filesystem::path& file, size_t line) {
+  return "\r\n" + G("文件\"") + PathToGbk(file) + G("\"第") + std::to_string(line) + G("行");
+}
+
+// The error for a zero byte in a line of a text file.
+inline std::string ZeroByteText(const std::filesystem::path& file, size_t line) {
+  return G("文件\"") + PathToGbk(file) + G("\"第") + std::to_string(line) +
+         G("行含有零字节，不是可以读入的文本文件；文件中的内容都没有读入");
+}
+
 // The source tree's data/ folder.
 inline std::filesystem::path SourceDataDir() {
   return std::filesystem::path(VZ_SOURCE_DIR) / "data";

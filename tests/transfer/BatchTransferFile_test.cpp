@@ -190,7 +190,8 @@ TEST_F(BatchFile, ReadingStopsAtTheFirstFaultyLineKeepingWhatCameBefore) {
   batch.AddRecord(Transfer(99));  // loading appends
   auto file = dir_.Write(
       "in.txt", "#header\r\n1" + tail + "\n2" + tail + "\r3" + tail + "\r\n\r\n4" + tail + "\r\n");
-  EXPECT_EQ(ErrorOf([&] { batch.LoadFile(file); }), "List index out of bounds (0)");
+  EXPECT_EQ(ErrorOf([&] { batch.LoadFile(file); }),
+            "List index out of bounds (0)" + test::AtLineText(file, 5));
   ASSERT_EQ(batch.Count(), 4);
   for (int i = 1; i < 4; ++i) {
     EXPECT_EQ(batch.Records(i).Amount, i);
@@ -203,6 +204,12 @@ TEST_F(BatchFile, ReadingStopsAtTheFirstFaultyLineKeepingWhatCameBefore) {
 
   TBT empty(&branches_);
   empty.LoadFile(dir_.Write("empty.txt", ""));
+  EXPECT_EQ(empty.Count(), 0);
+
+  // From a file a zero byte is an error, and no record of the file is added.
+  auto zeroFile = dir_.Write(
+      "zero.txt", "1" + tail + "\r\n2" + tail + std::string(1, '\0') + "\r\n3" + tail + "\r\n");
+  EXPECT_EQ(ErrorOf([&] { empty.LoadFile(zeroFile); }), test::ZeroByteText(zeroFile, 2));
   EXPECT_EQ(empty.Count(), 0);
 }
 

@@ -44,9 +44,7 @@ class FileDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Only the local server may ever be reached.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-      ::unsetenv(name);
+    vz::test::ClearProxyEnvironment();
     d.Settings.UseWinTempDir = false;
     d.Settings.TempDirectory = temp.path().string();
     d.Events.Status = [this](int number, const std::string& param) {
@@ -361,6 +359,41 @@ TEST_F(FileDownloadTest, TemporaryDirectoryOnAnotherFileSystem) {
   EXPECT_TRUE(fs::is_empty(shm));
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Data.ini"});
   fs::remove_all(shm);
+}
+
+// Once a download is on HTTPS, a redirect may not take it back to plain HTTP, whether the
+// address was https itself or an http address redirected to HTTPS first; HTTPS to HTTPS and
+// HTTP to HTTPS are followed.
+TEST_F(FileDownloadTest, RedirectFromHttpsToHttpIsRefused) {
+  test::ScratchDir certDir;
+  const auto cert = test::MakeSelfSignedCertificate(certDir.path());
+  test::LocalHttpServer https(cert.certificate.string(), cert.key.string());
+  d.Settings.CaFile = cert.certificate.string();
+  server.Serve("/plain/Data.ini", {.body = "from plain http"});
+  https.Serve("/secure/Data.ini", {.body = "from https"});
+  https.Serve("/down/Data.ini", {.status = 302, .location = server.Url("/plain/Data.ini")});
+  https.Serve("/up/Data.ini", {.status = 301, .location = https.Url("/secure/Data.ini")});
+  server.Serve("/tohttps/Data.ini", {.status = 302, .location = https.Url("/down/Data.ini")});
+  server.Serve("/ok/Data.ini", {.status = 302, .location = https.Url("/secure/Data.ini")});
+
+  for (const std::string& address :
+       {https.Url("/down/Data.ini"), server.Url("/tohttps/Data.ini")}) {
+    SCOPED_TRACE(address);
+    statuses.clear();
+    EXPECT_FALSE(d.DownloadFile(address, Dir()));
+    EXPECT_EQ(statuses.back(), std::make_pair(917, address));
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  for (const auto& request : server.Requests())
+    EXPECT_NE(request.target, "/plain/Data.ini");
+
+  for (const std::string& address : {https.Url("/up/Data.ini"), server.Url("/ok/Data.ini")}) {
+    SCOPED_TRACE(address);
+    fs::remove(Target());
+    EXPECT_TRUE(d.DownloadFile(address, Dir()));
+    EXPECT_EQ(Read(Target()), "from https");
+  }
 }
 
 }  // namespace

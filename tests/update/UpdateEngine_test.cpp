@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <utility>
 
+#include "common/Base64.h"
+#include "common/ConstValues.h"
 #include "common/Errors.h"
 #include "support/TestSupport.h"
 #include "update/UpdateEngineSetup.h"
+#include "update/UpdateSigning.h"
 #include "update/support/LocalHttpServer.h"
 
 namespace vz {
@@ -54,9 +59,7 @@ struct RecordingUrlOpener : TUrlOpener {
 class UpdateEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-      ::unsetenv(name);
+    vz::test::ClearProxyEnvironment();
     ::setenv("LC_ALL", "C", 1);
     SetupMainUpdateEngine(engine, app.path());
     engine.UseWinTempDir = false;
@@ -67,6 +70,7 @@ class UpdateEngineTest : public ::testing::Test {
     engine.HtmlDialog = &html;
     engine.UrlOpener = &opener;
     engine.URL = server.Url("/upd/update.inf");
+    engine.UpdateKeysFile = keysDir / UpdateKeysFileName;
     engine.OnStatus = [this](const std::string& text, int, int) { statuses.push_back(text); };
     engine.StartCommand = [this](const std::string& commandLine) {
       started.push_back(commandLine);
@@ -123,7 +127,7 @@ class UpdateEngineTest : public ::testing::Test {
   }
 
   test::LocalHttpServer server;
-  test::ScratchDir app, temp, logs;
+  test::ScratchDir app, temp, logs, keysDir;
   TUpdateEngine engine;
   ScriptedPrompts prompts;
   RecordingHtmlDialog html;
@@ -494,6 +498,141 @@ TEST_F(UpdateEngineTest, AHandlerThatFailsDuringADownloadEndsTheOperationAfterIt
   };
   EXPECT_THROW(engine.DownloadFiles(), Error);
   EXPECT_FALSE(fs::exists(temp / "A.ini"));
+}
+
+// The SHA-256 digest of a text, as a control file gives it.
+std::string DigestOf(const std::string& bytes) {
+  test::ScratchDir dir;
+  return Sha256Hex(*FileSha256(dir.Write("file", bytes)));
+}
+
+TEST_F(UpdateEngineTest, ADownloadWhoseDigestDiffersNeverReplacesAnything) {
+  std::string upperDigest = DigestOf("new config");
+  for (char& c : upperDigest)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  app.Write("Help.txt", "old help");
+  app.Write("Bank.ini", "old bank");
+  Control(
+      "[update]\r\nunconditional=1\r\n"
+      "[application]\r\nappupdate=1\r\nappname=vavodozidirarer\r\nappcomps=app_new\r\n"
+      "[files]\r\ncount=5\r\n" +
+      Entry(1, "Config.ini", "targetdir={APP}\r\nsha256=" + upperDigest + "\r\n") +
+      Entry(2, "Help.txt", "targetdir={APP}\r\nsha256=" + DigestOf("new help") + "\r\n") +
+      Entry(3, "app_new", "sha256=" + DigestOf("program") + "\r\n") +
+      Entry(4, "Bank.ini", "targetdir={APP}\r\nsha256=" + DigestOf("bank").substr(1) + "\r\n") +
+      Entry(5, "Remark.ini", "targetdir={APP}\r\n"));
+  File("Config.ini", "new config");
+  File("Help.txt", "new helq");  // one byte changed on the way
+  File("app_new", "programme");
+  File("Bank.ini", "bank");
+  File("Remark.ini", "remarks");
+
+  EXPECT_EQ(Run(), "downloads -1");
+  EXPECT_EQ(Read(app / "Config.ini"), "new config");
+  EXPECT_EQ(Read(app / "Remark.ini"), "remarks");
+  EXPECT_EQ(Read(app / "Help.txt"), "old help");
+  EXPECT_EQ(Read(app / "Bank.ini"), "old bank");
+  for (const char* name : {"Help.txt", "app_new", "Bank.ini"})
+    EXPECT_TRUE(Saw("Cannot download update file : " + server.Url(std::string("/upd/") + name)))
+        << name;
+  // The program file never reached the updater's directory.
+  EXPECT_FALSE(engine.AppComponentFound());
+  EXPECT_FALSE(engine.RestartNeeded());
+  EXPECT_TRUE(fs::is_empty(temp.path())) << "no UPD file is left";
+  // A digest that is not one fails the entry without fetching it.
+  const auto paths = RequestedPaths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/upd/Bank.ini"), 0);
+  EXPECT_EQ(finish, -1);
+}
+
+TEST_F(UpdateEngineTest, SignedControlFiles) {
+  TUpdatePublicKey oldKey{}, newKey{}, strangerKey{};
+  TUpdateSecretKey oldSecret{}, newSecret{}, strangerSecret{};
+  GenerateUpdateKeyPair(oldKey, oldSecret);
+  GenerateUpdateKeyPair(newKey, newSecret);
+  GenerateUpdateKeyPair(strangerKey, strangerSecret);
+  const std::string keysText =
+      "# the bank's keys\r\n" + UpdateKeyLine(oldKey) + "\r\n\r\n" + UpdateKeyLine(newKey) + "\r\n";
+  const std::string control =
+      "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=x\r\n";
+  std::string tampered = control;
+  tampered[tampered.size() - 3] = 'y';  // appname=y
+  auto base64 = [](const TUpdateSignature& s) {
+    return Base64Encode(std::string(reinterpret_cast<const char*>(s.data()), s.size()));
+  };
+  const TUpdateSignature byNew = SignBytes(control, newSecret);
+
+  enum Keys { none, both };
+  const struct {
+    const char* what;
+    bool required;
+    Keys keys;
+    std::string served;              // the control file
+    std::optional<std::string> sig;  // the signature file; none: 404
+    int result;
+    bool sigFetched;
+  } cases[] = {
+      {"second key of two (rotation)", false, both, control, base64(byNew) + "\r\n", 0, true},
+      {"first key, raw bytes, required", true, both, control,
+       std::string(reinterpret_cast<const char*>(SignBytes(control, oldSecret).data()), 64), 0,
+       true},
+      {"tampered file, genuine signature", false, both, tampered, base64(byNew), 5, true},
+      {"unknown key", false, both, control, base64(SignBytes(control, strangerSecret)), 5, true},
+      {"not a signature", false, both, control, "garbage\r\n", 5, true},
+      {"too large", false, both, control, std::string(5000, 'A'), 5, true},
+      {"absent, not required", false, both, control, std::nullopt, 0, true},
+      {"absent, required", true, both, control, std::nullopt, 5, true},
+      {"required without keys", true, none, control, base64(byNew), 5, true},
+      {"no keys, nothing to check against", false, none, control, "garbage", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    statuses.clear();
+    fs::remove(keysDir / UpdateKeysFileName);
+    if (c.keys == both)
+      keysDir.Write(UpdateKeysFileName, keysText);
+    engine.RequireSignature = c.required;
+    Control(c.served);
+    if (c.sig)
+      server.Serve("/upd/update.inf.sig", {.body = *c.sig});
+    else
+      server.Serve("/upd/update.inf.sig", {.status = 404, .body = "not here"});
+    const size_t before = server.Requests().size();
+
+    ASSERT_EQ(engine.StartConnection(), 0);
+    EXPECT_EQ(engine.GetUpdateControlFile(), c.result);
+    const auto requests = server.Requests();
+    EXPECT_EQ(requests.size() - before, c.sigFetched ? 2u : 1u);
+    if (c.sigFetched) {
+      EXPECT_EQ(requests.back().target, "/upd/update.inf.sig");
+    }
+    // The signature's download is quiet: the statuses are those of an unsigned file.
+    EXPECT_EQ(statuses.size(), c.result == 0 ? 4u : 5u);
+    if (c.result == 0) {
+      EXPECT_TRUE(engine.AppUpdate());
+      EXPECT_EQ(engine.AppName(), "x");
+    } else {
+      // Nothing of the file is acted on.
+      EXPECT_EQ(statuses.back(), "Invalid signature in update control file");
+      EXPECT_FALSE(engine.AppUpdate());
+      EXPECT_EQ(engine.AppName(), "");
+      EXPECT_FALSE(engine.ControlFile().HasSection("application"));
+      EXPECT_EQ(engine.CheckForUpdate(), UpdateCheckResult::ucNoUpdate);
+      EXPECT_FALSE(fs::exists(temp / "update.inf"));
+    }
+    engine.StopConnection();
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+  }
+}
+
+TEST_F(UpdateEngineTest, RequireSignatureComesFromTheUpdateSettings) {
+  TUpdateEngine fresh;
+  SetupMainUpdateEngine(fresh, app.path());
+  EXPECT_FALSE(fresh.RequireSignature);
+  app.Write(UpdateFileName, "UPDATEURL_APP=http://h/a.inf\r\nRequireSignature=1\r\n");
+  SetupMainUpdateEngine(fresh, app.path());
+  EXPECT_TRUE(fresh.RequireSignature);
+  EXPECT_EQ(fresh.UpdateKeysFile, GetProgramDir() / "UpdateKeys.txt");
 }
 
 }  // namespace

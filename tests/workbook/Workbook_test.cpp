@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -74,6 +76,10 @@ Lines SheetLines(size_t fields) {
       line += G(text) + "|";
     lines.push_back(line);
   }
+  // Rows after the last one with a kept value are blank rows, which the import leaves out.
+  while (!lines.empty() && lines.back() == std::string(fields, '|')) {
+    lines.pop_back();
+  }
   return lines;
 }
 
@@ -93,8 +99,7 @@ TEST_F(Workbooks, EveryFormatGivesTheSameLines) {
 
 TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
   EXPECT_EQ(ImportExcelFile(File("shared.xlsx"), Layout(4)),
-            (Lines{G("账号|张三 |TRUE|2024-03-05|"), G("公式|_x0041_/ABC|1.5E-7|2024-03-05|"),
-                   "||||", "||||"}));
+            (Lines{G("账号|张三 |TRUE|2024-03-05|"), G("公式|_x0041_/ABC|1.5E-7|2024-03-05|")}));
   // Of a large shared string table only the strings that kept cells use are taken.
   EXPECT_EQ(ImportExcelFile(File("large-shared-strings.xlsx"), Layout(2)), (Lines{"s299999|s7|"}));
 }
@@ -102,12 +107,9 @@ TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
 // features*.xls of make_workbooks.py: every cell record, strings split across records, in each
 // compound file layout (mini stream, scattered sectors, 4096-byte sectors).
 TEST_F(Workbooks, XlsCellRecordsAndFileLayouts) {
-  const Lines expected = {G("账号|张三|TRUE|2024-03-05|"),
-                          G("公式|文本结果|150|1.5|"),
-                          "FALSE|1.5E-7||2024-03-05 12:00:00|",
-                          G("|Li, Si王|||"),
-                          G("备注|extra|尾巴||"),
-                          "||||"};
+  const Lines expected = {G("账号|张三|TRUE|2024-03-05|"), G("公式|文本结果|150|1.5|"),
+                          "FALSE|1.5E-7||2024-03-05 12:00:00|", G("|Li, Si王|||"),
+                          G("备注|extra|尾巴||")};
   for (const char* name : {"features.xls", "features-scattered.xls", "features-4096.xls"}) {
     EXPECT_EQ(ImportExcelFile(File(name), Layout(4)), expected) << name;
   }
@@ -126,6 +128,53 @@ TEST_F(Workbooks, Excel95Workbooks) {
       << GbkToUtf8(error);
 }
 
+// Small files that would make a large import: each is bounded by what the import keeps.
+TEST_F(Workbooks, HostileLayoutsCostOnlyWhatIsKept) {
+  // 150,000 sheets: the first worksheet is the last sheet, found by one lookup per sheet.
+  EXPECT_EQ(ImportExcelFile(File("many-sheets.xlsx"), Layout(1)), Lines{"7|"});
+  // A value at XFD1048576, in a dropped column: no blank rows after the last kept value.
+  EXPECT_EQ(ImportExcelFile(File("far-cell.xlsx"), Layout(4)), Lines{"1||||"});
+  // A kept value after a million blank rows: the run is cut to MaxBlankRowRun rows.
+  Lines far{"1|"};
+  far.insert(far.end(), MaxBlankRowRun, "|");
+  far.push_back("2|");
+  EXPECT_EQ(ImportExcelFile(File("far-kept-cell.xlsx"), Layout(1)), far);
+  // 100,000-character texts in dropped columns are passed over, not refused.
+  EXPECT_EQ(ImportExcelFile(File("long-dropped-text.xlsx"), Layout(4)), Lines{"kept||||"});
+
+  test::ScratchDir dir;
+  const std::string longText(TWorksheet::MaxCellChars + 1, 'w');
+  const auto csv = dir.Write("long.csv", "a,b," + longText + "\r\nc,d\r\n");
+  EXPECT_EQ(ImportExcelFile(csv, Layout(2)), (Lines{"a|b|", "c|d|"}));
+  // Characters, not bytes, count: 4,096 Chinese characters fit.
+  std::string chinese;
+  for (size_t i = 0; i < TWorksheet::MaxCellChars; ++i)
+    chinese += "\xE5\xAD\x97";  // 字 in UTF-8
+  EXPECT_EQ(ImportExcelFile(dir.Write("wide.csv", "\xEF\xBB\xBF" + chinese + "\r\n"), Layout(1)),
+            Lines{G(std::string(chinese)) + "|"});
+
+  const std::pair<std::filesystem::path, const char*> refused[] = {
+      {File("long-inline-text.xlsx"), "第3行,2列,文字超过4096个字符"},
+      {File("long-shared-text.xlsx"), "第2行,3列,文字超过4096个字符"},
+      {csv, "第1行,3列,文字超过4096个字符"},
+  };
+  for (const auto& [file, reason] : refused) {
+    std::string error = ErrorOf(file);
+    EXPECT_EQ(error.rfind(G("无法导入文件\"") + PathToGbk(file) + G("\"："), 0), 0u)
+        << file << ": " << GbkToUtf8(error);
+    EXPECT_NE(error.find(G(reason)), std::string::npos) << file << ": " << GbkToUtf8(error);
+  }
+}
+
+TEST_F(Workbooks, AZeroByteOrASpecialFileIsRefused) {
+  test::ScratchDir dir;
+  const auto zero = dir.Write("zero.csv", std::string("a,b\r\nc,\0d\r\ne,f\r\n", 16));
+  EXPECT_EQ(ErrorOf(zero), test::ZeroByteText(zero, 2));
+  ASSERT_EQ(::mkfifo((dir / "fifo.xlsx").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf(dir / "fifo.xlsx"),
+            "Cannot open file \"" + (dir / "fifo.xlsx").string() + "\". Not a regular file");
+}
+
 TEST_F(Workbooks, ProgressShowsTheBarePercentagePerRow) {
   Lines captions;
   bool visible = false;
@@ -137,7 +186,8 @@ TEST_F(Workbooks, ProgressShowsTheBarePercentagePerRow) {
                            },
                            [&] { visible = false; }};
   ImportExcelFile(File("sheet.xlsx"), Layout(2), progress);
-  EXPECT_EQ(captions, (Lines{"12", "25", "37", "50", "62", "75", "87", "100"}));
+  // sheet.xlsx's last two rows hold values only past the second column.
+  EXPECT_EQ(captions, (Lines{"16", "33", "50", "66", "83", "100"}));
   EXPECT_FALSE(visible);
 }
 

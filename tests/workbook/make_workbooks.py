@@ -139,6 +139,27 @@ def minimal_xlsx(name, sheet_data, shared=None, sheet_prefix=""):
     zip_parts(name, parts)
 
 
+def many_sheets_xlsx(name, count):
+    """count sheets, each with its relationship; all but the last are chart sheets, so the first
+    worksheet is found only after every other sheet was looked up."""
+    sheets = "".join('<sheet name="S%d" sheetId="%d" r:id="rId%d"/>' % (i, i, i)
+                     for i in range(1, count + 1))
+    rels = "".join('<Relationship Id="rId%d" Type="%s/chartsheet" Target="chartsheets/c%d.xml"/>'
+                   % (i, REL, i) for i in range(1, count))
+    rels += ('<Relationship Id="rId%d" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+             % (count, REL))
+    zip_parts(name, [
+        ("_rels/.rels", ROOT_RELS),
+        ("xl/workbook.xml", '<workbook %s><sheets>%s</sheets></workbook>' % (NS, sheets)),
+        ("xl/_rels/workbook.xml.rels",
+         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+         + rels + "</Relationships>"),
+        ("xl/worksheets/sheet1.xml",
+         '<worksheet %s><sheetData><row r="1"><c r="A1"><v>7</v></c></row></sheetData>'
+         '</worksheet>' % NS),
+    ])
+
+
 def shared_strings_xlsx():
     """Written by hand: shared strings with rich text, phonetic runs and escapes, a custom date
     format, namespace prefixes, rows and cells without references, an absolute relationship
@@ -276,11 +297,12 @@ def hand_made_xls():
     cut = xw.workbook_stream([], [xw.cell(xw.NUMBER, 1, 1, 0, struct.pack("<d", 1))])
     write_bytes("truncated-record.xls", xw.compound_file([("Workbook", cut[:-10])]))
 
-    # One long shared string in the first cell of 9,000 rows: 270 MB of text from a 160 KB file.
-    long_text = xw.shared_strings(["x" * 30000])
+    # One shared string of 4,000 characters (within a cell's limit) in the first two cells of
+    # 33,600 rows: 269 MB of text from a 1 MB file.
+    long_text = xw.shared_strings(["x" * 4000])
     write_bytes("repeated-long-string.xls", xw.compound_file([("Workbook", xw.workbook_stream(
-        [long_text], [xw.cell(xw.LABELSST, r, 1, 0, struct.pack("<I", 0))
-                      for r in range(1, 9001)]))]))
+        [long_text], [xw.cell(xw.LABELSST, r, c, 0, struct.pack("<I", 0))
+                      for r in range(1, 33601) for c in (1, 2)]))]))
 
     def out_of_range(fat, starts):
         fat[starts["Workbook"]] = 0x7FFFFFF0
@@ -361,8 +383,29 @@ def main():
                  shared="".join("<si><t>s%d</t></si>" % i for i in range(300000)))
     minimal_xlsx("repeated-long-string.xlsx",
                  "".join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (r, r)
-                         for r in range(1, 9001)),
-                 shared="<si><t>%s</t></si>" % ("x" * 30000))
+                         for r in range(1, 67201)),
+                 shared="<si><t>%s</t></si>" % ("x" * 4000))
+    # Texts longer than a cell may hold: inline in a kept column, shared, and in a dropped
+    # column, where it is passed over.
+    minimal_xlsx("long-inline-text.xlsx",
+                 '<row r="3"><c r="A3"><v>1</v></c><c r="B3" t="inlineStr"><is><t>%s</t></is></c>'
+                 '</row>' % ("y" * 4097))
+    minimal_xlsx("long-shared-text.xlsx",
+                 '<row r="2"><c r="C2" t="s"><v>1</v></c></row>',
+                 shared="<si><t>a</t></si><si><t>%s</t></si>" % ("z" * 5000))
+    minimal_xlsx("long-dropped-text.xlsx",
+                 '<row r="1"><c r="A1" t="inlineStr"><is><t>kept</t></is></c>'
+                 '<c r="F1" t="inlineStr"><is><t>%s</t></is></c><c r="G1"><v>%s</v></c></row>'
+                 % ("d" * 100000, "9" * 100000))
+    # One value at the last cell a sheet has, in a column the import drops; and a far value in a
+    # kept column after a long run of blank rows.
+    minimal_xlsx("far-cell.xlsx",
+                 '<row r="1"><c r="A1"><v>1</v></c></row>'
+                 '<row r="1048576"><c r="XFD1048576"><v>2</v></c></row>')
+    minimal_xlsx("far-kept-cell.xlsx",
+                 '<row r="1"><c r="A1"><v>1</v></c></row>'
+                 '<row r="1048576"><c r="A1048576"><v>2</v></c></row>')
+    many_sheets_xlsx("many-sheets.xlsx", 150000)
     minimal_xlsx("missing-shared-string.xlsx",
                  '<row r="1"><c r="A1" t="s"><v>5</v></c></row>', shared="<si><t>a</t></si>")
     minimal_xlsx("document-type.xlsx", '<row r="1"><c r="A1"><v>1</v></c></row>',

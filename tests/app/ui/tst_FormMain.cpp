@@ -138,7 +138,7 @@ void TestFormMain::layoutOfStartPageAndMenus() {
                       U("文件(&F): 退出"),
                       U("代发工资(&B): 代发工资文件"),
                       U("批量转账: 生成转账文件, 设置收款人账号"),
-                      U("帮助(&H): 关于..., 更新主程序 (disabled), 更新配置文件 (disabled)"),
+                      U("帮助(&H): 关于..., 更新主程序, 更新配置文件"),
                   }));
 
   QStringList groups;
@@ -164,7 +164,7 @@ void TestFormMain::layoutOfStartPageAndMenus() {
                        U("批量业务 280,280 217x121: 代发工资文件@32,24/121 批量转账文件@32,64/121"),
                        U("帮助 520,280 217x121: 关于...@32,24/121 更新配置文件@32,64/121"),
                    }));
-  QVERIFY(!window.actAutoUpdateConfig->isEnabled());
+  QVERIFY(window.actAutoUpdateConfig->isEnabled());
   QCOMPARE(window.actHelp->shortcut(), QKeySequence(Qt::Key_F1));
   QVERIFY(window.StartPageVisible());
 }

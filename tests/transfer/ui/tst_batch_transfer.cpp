@@ -499,8 +499,10 @@ class TestBatchTransfer : public QObject {
 
     QCOMPARE(prompts_->Log()[0].kind, Kind::OpenFile);
     QCOMPARE(prompts_->Log()[0].filter, QStringLiteral("*.txt|*.txt"));
+    // The fault, then the file and the line it is in.
     QCOMPARE(prompts_->Texts(Kind::Error),
-             QStringList({QStringLiteral("'12a' is not a valid floating point value")}));
+             QStringList({QStringLiteral("'12a' is not a valid floating point value\r\n") +
+                          U("文件\"") + vz::PathToQString(file) + U("\"第3行")}));
     QCOMPARE(F().Batch().Count(), 2);
     QCOMPARE(F().grdRecords->rowCount(), 2);
     QCOMPARE(RowTexts(F().grdRecords, 0), QStringList({"1", "12.50", "6217000011110001", U("甲"),

@@ -1,6 +1,7 @@
 #include "update/support/LocalHttpServer.h"
 
 #include <httplib.h>
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
@@ -161,6 +162,13 @@ int LocalHttpServer::Port() const {
 std::vector<HttpRequestSeen> LocalHttpServer::Requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requests;
+}
+
+void ClearProxyEnvironment() {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    ::unsetenv(name);
+  }
 }
 
 }  // namespace vz::test

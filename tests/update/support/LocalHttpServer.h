@@ -35,6 +35,9 @@ struct HttpRequestSeen {
   std::string Header(const std::string& name) const;
 };
 
+// Removes the proxy variables of the environment, so that a test reaches only the local server.
+void ClearProxyEnvironment();
+
 class LocalHttpServer {
  public:
   LocalHttpServer();  // listening when constructed
