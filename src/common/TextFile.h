@@ -18,7 +18,7 @@ namespace vz {
 std::string ReadFileBytes(const std::filesystem::path& path);
 
 // ReadFileBytes for a text file whose every line counts (salary, transfer and data files): a zero
-// byte in it raises ZeroByteError, so that no record after it is dropped in silence.
+// byte in it is refused as RaiseZeroByte says, so that no record after it is dropped in silence.
 std::string ReadTextFileBytes(const std::filesystem::path& path);
 
 // The line (from 1) that holds the first zero byte of text, or 0 when there is none.

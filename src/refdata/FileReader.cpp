@@ -1,6 +1,7 @@
 #include "refdata/FileReader.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/Errors.h"
 #include "platform/Files.h"
@@ -10,6 +11,12 @@ namespace vz {
 TFileReader::TFileReader(const std::filesystem::path& path) : path_(path) {
   if (int err = platform::OpenRegularFile(path, fd_, &size_)) {
     RaiseCannotOpen(path, err);
+  }
+  // The same cap as every other input: a data file is never that large.
+  if (size_ > platform::MaxInputFileBytes) {
+    platform::CloseInputFile(fd_);
+    fd_ = -1;
+    RaiseCannotOpen(path, EFBIG);
   }
 }
 

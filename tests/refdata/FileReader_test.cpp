@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/Errors.h"
+#include "common/TextFile.h"
+#include "platform/Files.h"
 #include "support/TestSupport.h"
 
 namespace vz {
@@ -55,8 +57,14 @@ TEST(FileReader, APartReadsItsOwnBytesOnly) {
   EXPECT_EQ(whole.ReadAgain(), text);
 }
 
-TEST(FileReader, APartOfWhatIsNoRegularFileIsRefused) {
+TEST(FileReader, WhatIsNoRegularFileOrTooLargeIsRefused) {
   test::ScratchDir dir;
+  // Sparse: the size is what counts, nothing is read.
+  const auto large = dir / "BankCode.ini";
+  WriteFileAtomic(large, "");
+  std::filesystem::resize_file(large, platform::MaxInputFileBytes + 1);
+  EXPECT_THROW(TFileReader{large}, Error);
+
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // no writer: opening must not wait
   for (const auto& path : {dir / "fifo", dir / "missing.ini", std::filesystem::path("/dev/zero")}) {
     EXPECT_THROW(TFileReader(path, 0, 100), Error) << path;
