@@ -32,7 +32,8 @@ void UseUpdaterHandOver(TUpdateEngine& engine, UpdaterHandOverSettings settings)
     job.componentDir = tempDir.string();
     job.appComponents = GbkToPath(e.AppComponents()).string();
     const std::string params = BuildUpdaterParameters(job);
-    e.LogStatus(StatusSpawn, params, 0, 0);
+    // The log is GBK like every status line; the parameters are native text.
+    e.LogStatus(StatusSpawn, PathToGbk(std::filesystem::path(params)), 0, 0);
     // A failed start is only logged: the components wait in the temporary directory for the
     // next update, and the program ends as the user agreed.
     if (int err = StartUpdater(updater, params, settings.programDir); err != 0 && e.Logging) {
