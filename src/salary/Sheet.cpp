@@ -118,21 +118,31 @@ void TSalarySheet::RemoveBlankRows() {
   rows_.erase(keep, rows_.end());
 }
 
-const std::string* TSalarySheet::CellFault(size_t row, size_t column, int moneyIndex) const {
-  const std::string& cell = RowAt(row)[column];
-  std::string type(TrimBlanks(layout_.GetFieldType(column - 1)));
+std::vector<TSalarySheet::TColumnKind> TSalarySheet::ColumnKinds() const {
+  const int money = layout_.IndexOfField(FieldMoney);
+  std::vector<TColumnKind> kinds(columns_);
+  for (size_t c = 0; c < columns_; ++c) {
+    const std::string type(TrimBlanks(layout_.GetFieldType(c)));
+    // The Money column is the total's: whatever its type letter, its cells must be amounts, and
+    // ones the total can read as they stand (the number syntax skips spaces, not tabs).
+    kinds[c].Money = static_cast<int>(c) == money;
+    kinds[c].Digits = type == "N";
+    kinds[c].Amount = type == "M" || kinds[c].Money;
+  }
+  return kinds;
+}
+
+const std::string* TSalarySheet::CellFault(const std::string& cell, const TColumnKind& kind) {
   std::string_view v = TrimBlanks(cell);
-  // The Money column is the total's: whatever its type letter, its cells must be amounts, and
-  // ones the total can read as they stand (the number syntax skips spaces, not tabs).
-  const bool money = static_cast<int>(column - 1) == moneyIndex;
+  // The last fault found is the one named, so later checks come after earlier ones.
   const std::string* fault = nullptr;
   if (v.empty()) {
     fault = &VZ_GBK("不能为空");
   }
-  if (type == "N" && !IsDigits(v)) {
+  if (kind.Digits && !IsDigits(v)) {
     fault = &VZ_GBK("不是有效数字");
   }
-  if ((type == "M" || money) && (!IsBankAmount(v) || (money && !IsFloat(cell)))) {
+  if (kind.Amount && (!IsBankAmount(v) || (kind.Money && !IsFloat(cell)))) {
     fault = &VZ_GBK("不是有效金额");
   }
   if (HoldsFieldSeparator(v)) {
@@ -146,11 +156,12 @@ const std::string* TSalarySheet::CellFault(size_t row, size_t column, int moneyI
 
 TCheckResult TSalarySheet::CheckData() {
   RemoveBlankRows();
-  const int money = layout_.IndexOfField(FieldMoney);
+  const std::vector<TColumnKind> kinds = ColumnKinds();
   for (size_t r = 1; r <= rows_.size(); ++r) {
-    rows_[r - 1][0] = std::to_string(r);
+    auto& cells = rows_[r - 1];
+    cells[0] = std::to_string(r);
     for (size_t c = 1; c <= columns_; ++c) {
-      if (const std::string* fault = CellFault(r, c, money)) {
+      if (const std::string* fault = CellFault(cells[c], kinds[c - 1])) {
         return {false, CellPositionText(r, c) + *fault, r, c};
       }
     }
@@ -160,12 +171,13 @@ TCheckResult TSalarySheet::CheckData() {
 
 std::vector<TCellFault> TSalarySheet::CheckAll() {
   RemoveBlankRows();
-  const int money = layout_.IndexOfField(FieldMoney);
+  const std::vector<TColumnKind> kinds = ColumnKinds();
   std::vector<TCellFault> faults;
   for (size_t r = 1; r <= rows_.size(); ++r) {
-    rows_[r - 1][0] = std::to_string(r);
+    auto& cells = rows_[r - 1];
+    cells[0] = std::to_string(r);
     for (size_t c = 1; c <= columns_; ++c) {
-      if (const std::string* fault = CellFault(r, c, money)) {
+      if (const std::string* fault = CellFault(cells[c], kinds[c - 1])) {
         faults.push_back({r, c, CellPositionText(r, c) + *fault});
       }
     }

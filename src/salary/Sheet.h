@@ -91,9 +91,15 @@ class TSalarySheet {
   std::vector<std::string> BuildLines() const;
 
  private:
-  // What is wrong with data cell (row, column), as CheckData names it, or nullptr. moneyIndex is
-  // the field index of the Money column (-1: none).
-  const std::string* CellFault(size_t row, size_t column, int moneyIndex) const;
+  // What a column's cells must hold, worked out once per check rather than once per cell.
+  struct TColumnKind {
+    bool Digits = false;  // type letter N
+    bool Amount = false;  // type letter M, or the Money column
+    bool Money = false;   // the Money column: the total reads it as it stands
+  };
+  std::vector<TColumnKind> ColumnKinds() const;
+  // What is wrong with a data cell of a column of that kind, as CheckData names it, or nullptr.
+  static const std::string* CellFault(const std::string& cell, const TColumnKind& kind);
   std::vector<std::string>& RowAt(size_t row);
   const std::vector<std::string>& RowAt(size_t row) const;
 
