@@ -17,6 +17,11 @@ bool IsDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// find_first_of("\r\n") searches the pair once per character; this is one pass.
+bool HoldsLineBreak(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
 bool IsBlankRow(const std::vector<std::string>& row) {
   return std::all_of(row.begin() + 1, row.end(),
                      [](const std::string& cell) { return TrimBlanks(cell).empty(); });
@@ -142,13 +147,15 @@ const std::string* TSalarySheet::CellFault(const std::string& cell, const TColum
   if (kind.Digits && !IsDigits(v)) {
     fault = &VZ_GBK("不是有效数字");
   }
-  if (kind.Amount && (!IsBankAmount(v) || (kind.Money && !IsFloat(cell)))) {
+  // An amount with no blanks around it reads as it stands: only a trimmed one is read again.
+  if (kind.Amount &&
+      (!IsBankAmount(v) || (kind.Money && v.size() != cell.size() && !IsFloat(cell)))) {
     fault = &VZ_GBK("不是有效金额");
   }
   if (HoldsFieldSeparator(v)) {
     fault = &VZ_GBK("不能含有分隔符|");
   }
-  if (v.find_first_of("\r\n") != std::string_view::npos) {
+  if (HoldsLineBreak(v)) {
     fault = &VZ_GBK("不能含有换行符");  // it would split the salary line
   }
   return fault;
