@@ -792,6 +792,33 @@ class SharedStringsHandler : public XmlHandler {
 
 // ---------------------------------------------------------------- reading
 
+// Orders the references by string index, keeping sheet order among equal ones. Indexes below
+// four times the count (any table a program writes) are placed by counting, in two passes;
+// larger ones, which would make the counts outgrow the references, are sorted.
+void OrderByIndex(std::vector<SharedRef>& refs) {
+  std::uint64_t top = 0;
+  for (const SharedRef& ref : refs) {
+    top = std::max(top, ref.index);
+  }
+  if (top / 4 >= refs.size()) {
+    std::stable_sort(refs.begin(), refs.end(),
+                     [](const SharedRef& a, const SharedRef& b) { return a.index < b.index; });
+    return;
+  }
+  std::vector<size_t> starts(static_cast<size_t>(top) + 2);
+  for (const SharedRef& ref : refs) {
+    ++starts[static_cast<size_t>(ref.index) + 1];
+  }
+  for (size_t i = 1; i < starts.size(); ++i) {
+    starts[i] += starts[i - 1];
+  }
+  std::vector<SharedRef> ordered(refs.size());
+  for (const SharedRef& ref : refs) {
+    ordered[starts[static_cast<size_t>(ref.index)]++] = ref;
+  }
+  refs = std::move(ordered);
+}
+
 void ReadPackage(Package& package, TWorksheet& sheet) {
   const Path& path = package.FilePath();
 
@@ -835,8 +862,7 @@ void ReadPackage(Package& package, TWorksheet& sheet) {
   if (refs.empty()) {
     return;
   }
-  std::stable_sort(refs.begin(), refs.end(),
-                   [](const SharedRef& a, const SharedRef& b) { return a.index < b.index; });
+  OrderByIndex(refs);
   std::string sharedPart = ResolveTarget(workbookPart, "sharedStrings.xml");
   if (const Relationship* rel = workbookRels.ByType("/sharedStrings")) {
     sharedPart = ResolveTarget(workbookPart, rel->target);

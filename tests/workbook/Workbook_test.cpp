@@ -102,6 +102,8 @@ TEST_F(Workbooks, SharedStringsStylesAndPackageLayout) {
             (Lines{G("账号|张三 |TRUE|2024-03-05|"), G("公式|_x0041_/ABC|1.5E-7|2024-03-05|")}));
   // Of a large shared string table only the strings that kept cells use are taken.
   EXPECT_EQ(ImportExcelFile(File("large-shared-strings.xlsx"), Layout(2)), (Lines{"s299999|s7|"}));
+  EXPECT_EQ(ImportExcelFile(File("shared-out-of-order.xlsx"), Layout(2)),
+            (Lines{"c|a|", "c|b|", "a|c|"}));
 }
 
 // features*.xls of make_workbooks.py: every cell record, strings split across records, in each

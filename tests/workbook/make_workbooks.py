@@ -381,6 +381,12 @@ def main():
     minimal_xlsx("large-shared-strings.xlsx",
                  '<row r="1"><c r="A1" t="s"><v>299999</v></c><c r="B1" t="s"><v>7</v></c></row>',
                  shared="".join("<si><t>s%d</t></si>" % i for i in range(300000)))
+    # Shared strings used out of order and more than once.
+    minimal_xlsx("shared-out-of-order.xlsx",
+                 '<row r="1"><c r="A1" t="s"><v>2</v></c><c r="B1" t="s"><v>0</v></c></row>'
+                 '<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>1</v></c></row>'
+                 '<row r="3"><c r="A3" t="s"><v>0</v></c><c r="B3" t="s"><v>2</v></c></row>',
+                 shared="<si><t>a</t></si><si><t>b</t></si><si><t>c</t></si>")
     minimal_xlsx("repeated-long-string.xlsx",
                  "".join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (r, r)
                          for r in range(1, 67201)),
