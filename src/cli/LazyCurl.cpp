@@ -1,0 +1,100 @@
+// The companion's libcurl, loaded at the first call instead of at every start: only the update
+// commands download, and loading the library with the thirty it brings (TLS, Kerberos, LDAP,
+// ...) costs each start of any other command several times a salary check's own checking.
+// The functions here stand in for the ones the downloader calls and hand each call to the
+// library.
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "common/Errors.h"
+
+#ifndef VZ_LIBCURL_SONAME
+#define VZ_LIBCURL_SONAME "libcurl.so.4"
+#endif
+
+namespace {
+
+void* Library() {
+  static void* const library = [] {
+    void* loaded = dlopen(VZ_LIBCURL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (loaded == nullptr) {
+      throw vz::Error(std::string("Cannot load " VZ_LIBCURL_SONAME ". ") + dlerror());
+    }
+    return loaded;
+  }();
+  return library;
+}
+
+template <class F>
+F Resolve(const char* name) {
+  void* symbol = dlsym(Library(), name);
+  if (symbol == nullptr) {
+    throw vz::Error(std::string("Cannot load ") + name + " from " VZ_LIBCURL_SONAME ".");
+  }
+  return reinterpret_cast<F>(symbol);
+}
+
+using AnyFunction = void (*)();
+
+}  // namespace
+
+// Defines the function name of libcurl's header as a call of the library's own.
+#define VZ_LAZY_CURL(result, name, parameters, arguments)       \
+  result name parameters {                                      \
+    static const auto real = Resolve<decltype(&::name)>(#name); \
+    return real arguments;                                      \
+  }
+
+extern "C" {
+VZ_LAZY_CURL(CURLcode, curl_global_init, (long flags), (flags))
+VZ_LAZY_CURL(CURL*, curl_easy_init, (), ())
+VZ_LAZY_CURL(void, curl_easy_cleanup, (CURL * curl), (curl))
+VZ_LAZY_CURL(CURLM*, curl_multi_init, (), ())
+VZ_LAZY_CURL(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL* curl), (multi, curl))
+VZ_LAZY_CURL(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL* curl), (multi, curl))
+VZ_LAZY_CURL(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))
+VZ_LAZY_CURL(CURLMcode, curl_multi_poll,
+             (CURLM * multi, struct curl_waitfd* extra, unsigned int count, int timeout, int* ret),
+             (multi, extra, count, timeout, ret))
+VZ_LAZY_CURL(CURLMsg*, curl_multi_info_read, (CURLM * multi, int* queued), (multi, queued))
+VZ_LAZY_CURL(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi))
+VZ_LAZY_CURL(struct curl_slist*, curl_slist_append, (struct curl_slist * list, const char* text),
+             (list, text))
+VZ_LAZY_CURL(void, curl_slist_free_all, (struct curl_slist * list), (list))
+
+// The one argument after the option is passed on with the type the library reads for that
+// option, which its number tells.
+CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
+  static const auto real = Resolve<decltype(&::curl_easy_setopt)>("curl_easy_setopt");
+  va_list args;
+  va_start(args, option);
+  CURLcode result;
+  if (option < CURLOPTTYPE_OBJECTPOINT) {
+    result = real(curl, option, va_arg(args, long));
+  } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
+    result = real(curl, option, va_arg(args, void*));
+  } else if (option < CURLOPTTYPE_OFF_T) {
+    result = real(curl, option, va_arg(args, AnyFunction));
+  } else if (option < CURLOPTTYPE_BLOB) {
+    result = real(curl, option, va_arg(args, curl_off_t));
+  } else {
+    result = real(curl, option, va_arg(args, void*));
+  }
+  va_end(args);
+  return result;
+}
+
+// Every piece of information is written through a pointer.
+CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
+  static const auto real = Resolve<decltype(&::curl_easy_getinfo)>("curl_easy_getinfo");
+  va_list args;
+  va_start(args, info);
+  void* target = va_arg(args, void*);
+  va_end(args);
+  return real(curl, info, target);
+}
+}
