@@ -66,6 +66,14 @@ VZ_LAZY_CURL(struct curl_slist*, curl_slist_append, (struct curl_slist * list, c
              (list, text))
 VZ_LAZY_CURL(void, curl_slist_free_all, (struct curl_slist * list), (list))
 
+// libcurl's own signatures end in an enum before "...". Both enums have the size of an int, so
+// passing them is no promotion and va_start is sound; clang warns about enums in general.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The one argument after the option is passed on with the type the library reads for that
 // option, which its number tells.
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
@@ -97,4 +105,8 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
   va_end(args);
   return real(curl, info, target);
 }
+
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 }
