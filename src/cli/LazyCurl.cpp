@@ -5,12 +5,10 @@
 // library.
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
-#include <string>
 
-#include "common/Errors.h"
+#include "cli/LazyLibrary.h"
 
 #ifndef VZ_LIBCURL_SONAME
 #define VZ_LIBCURL_SONAME "libcurl.so.4"
@@ -19,52 +17,35 @@
 namespace {
 
 void* Library() {
-  static void* const library = [] {
-    void* loaded = dlopen(VZ_LIBCURL_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (loaded == nullptr) {
-      throw vz::Error(std::string("Cannot load " VZ_LIBCURL_SONAME ". ") + dlerror());
-    }
-    return loaded;
-  }();
+  static void* const library = vz::cli::OpenLibrary(VZ_LIBCURL_SONAME);
   return library;
 }
 
 template <class F>
 F Resolve(const char* name) {
-  void* symbol = dlsym(Library(), name);
-  if (symbol == nullptr) {
-    throw vz::Error(std::string("Cannot load ") + name + " from " VZ_LIBCURL_SONAME ".");
-  }
-  return reinterpret_cast<F>(symbol);
+  return reinterpret_cast<F>(vz::cli::LibrarySymbol(Library(), VZ_LIBCURL_SONAME, name));
 }
 
 using AnyFunction = void (*)();
 
 }  // namespace
 
-// Defines the function name of libcurl's header as a call of the library's own.
-#define VZ_LAZY_CURL(result, name, parameters, arguments)       \
-  result name parameters {                                      \
-    static const auto real = Resolve<decltype(&::name)>(#name); \
-    return real arguments;                                      \
-  }
-
 extern "C" {
-VZ_LAZY_CURL(CURLcode, curl_global_init, (long flags), (flags))
-VZ_LAZY_CURL(CURL*, curl_easy_init, (), ())
-VZ_LAZY_CURL(void, curl_easy_cleanup, (CURL * curl), (curl))
-VZ_LAZY_CURL(CURLM*, curl_multi_init, (), ())
-VZ_LAZY_CURL(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL* curl), (multi, curl))
-VZ_LAZY_CURL(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL* curl), (multi, curl))
-VZ_LAZY_CURL(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))
-VZ_LAZY_CURL(CURLMcode, curl_multi_poll,
+VZ_LAZY_CALL(CURLcode, curl_global_init, (long flags), (flags))
+VZ_LAZY_CALL(CURL*, curl_easy_init, (), ())
+VZ_LAZY_CALL(void, curl_easy_cleanup, (CURL * curl), (curl))
+VZ_LAZY_CALL(CURLM*, curl_multi_init, (), ())
+VZ_LAZY_CALL(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL* curl), (multi, curl))
+VZ_LAZY_CALL(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL* curl), (multi, curl))
+VZ_LAZY_CALL(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running))
+VZ_LAZY_CALL(CURLMcode, curl_multi_poll,
              (CURLM * multi, struct curl_waitfd* extra, unsigned int count, int timeout, int* ret),
              (multi, extra, count, timeout, ret))
-VZ_LAZY_CURL(CURLMsg*, curl_multi_info_read, (CURLM * multi, int* queued), (multi, queued))
-VZ_LAZY_CURL(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi))
-VZ_LAZY_CURL(struct curl_slist*, curl_slist_append, (struct curl_slist * list, const char* text),
+VZ_LAZY_CALL(CURLMsg*, curl_multi_info_read, (CURLM * multi, int* queued), (multi, queued))
+VZ_LAZY_CALL(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi))
+VZ_LAZY_CALL(struct curl_slist*, curl_slist_append, (struct curl_slist * list, const char* text),
              (list, text))
-VZ_LAZY_CURL(void, curl_slist_free_all, (struct curl_slist * list), (list))
+VZ_LAZY_CALL(void, curl_slist_free_all, (struct curl_slist * list), (list))
 
 // libcurl's own signatures end in an enum before "...". Both enums have the size of an int, so
 // passing them is no promotion and va_start is sound; clang warns about enums in general.
