@@ -19,17 +19,15 @@
 #include "common/ui/WorkFrame.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::test::G;
 using vz::test::ScratchDir;
 using vz::test::ScriptedPrompts;
+using vz::test::U;
 
 namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // A work screen that counts its set-up and refreshes; its set-up fails when told to. Its one
 // box takes the keys when the screen is opened.

@@ -14,6 +14,7 @@
 #include "refdata/BaseContext.h"
 #include "support/TestSupport.h"
 #include "support/ui/ProgramDir.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 #include "update/UpdateEngine.h"
 #include "update/support/LocalHttpServer.h"
@@ -22,15 +23,8 @@
 
 using vz::test::G;
 using vz::test::ScriptedPrompts;
+using vz::test::U;
 using Kind = vz::test::ScriptedPrompts::Kind;
-
-namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
-}  // namespace
 
 class TestMainUpdate : public QObject {
   Q_OBJECT

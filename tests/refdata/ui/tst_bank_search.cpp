@@ -15,16 +15,14 @@
 #include "common/ui/QtText.h"
 #include "refdata/ui/FormBankSearch.h"
 #include "refdata/ui/SmallContext.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::TfrmBankSearch;
 using vz::test::SmallContext;
+using vz::test::U;
 
 namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // Names in file order; the codes are 1..8.
 SmallContext Branches() {

@@ -17,18 +17,16 @@
 #include "refdata/ui/FrameDictConfig.h"
 #include "refdata/ui/SmallContext.h"
 #include "support/ui/GridView.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::TfrmDictConfig;
 using vz::test::G;
 using vz::test::ScriptedPrompts;
 using vz::test::SmallContext;
+using vz::test::U;
 
 namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 const char* const FivePayees[] = {
     "6222000000000001|张三|102100000001|",

@@ -27,19 +27,17 @@
 #include "salary/ui/SalarySheetModel.h"
 #include "support/TestSupport.h"
 #include "support/ui/GridView.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 
 using vz::TfrmBatchPay;
 using vz::test::G;
 using vz::test::ScratchDir;
 using vz::test::ScriptedPrompts;
+using vz::test::U;
 using Kind = ScriptedPrompts::Kind;
 
 namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 QString PathText(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());

@@ -28,6 +28,7 @@
 #include "refdata/ui/FormBankSearch.h"
 #include "support/TestSupport.h"
 #include "support/ui/GridView.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 #include "transfer/BatchTransfer.h"
 #include "transfer/ui/AmountEdit.h"
@@ -36,13 +37,10 @@
 
 using vz::test::G;
 using vz::test::ScriptedPrompts;
+using vz::test::U;
 using Kind = vz::test::ScriptedPrompts::Kind;
 
 namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // Two provinces, three cities, two bank types, six branches (the last in a city that the city
 // list lacks), three purposes (one holding "|") and two remembered payees.

@@ -23,6 +23,7 @@
 #include "common/ui/QtText.h"
 #include "support/TestSupport.h"
 #include "support/ui/ProgramDir.h"
+#include "support/ui/QtText.h"
 #include "support/ui/ScriptedPrompts.h"
 #include "update/UpdateEngine.h"
 #include "update/UpdateEngineSetup.h"
@@ -35,13 +36,10 @@
 using vz::TUpdateWizardForm;
 using vz::test::G;
 using vz::test::ScriptedPrompts;
+using vz::test::U;
 using Kind = vz::test::ScriptedPrompts::Kind;
 
 namespace {
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // Presses the buttons of the wizard's window while Execute runs. On every tick (and at every
 // change of page) act sees the window; it may be called again from inside a button it pressed,
